@@ -1,0 +1,1 @@
+#include "BitBtnXP.h"
