@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "AboutBoxUnit.h"
+#include "Fonts.h"
 #include "WebPage.h"
 
 namespace {
@@ -40,6 +41,7 @@ class TAboutBoxTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -47,6 +49,7 @@ private slots:
     void yearReplacesFirstCapitalPlaceholder();
     void noticeShowsCurrentYear();
     void descriptionMatchesAddressesAndPictures();
+    void webAddressFitsItsButton();
     void webButtonHandsOverAddressEachClick();
     void webButtonHasFocusAndTakesEnter();
     void tabThenEnterAccepts();
@@ -56,6 +59,11 @@ private slots:
 private:
     TUrlCatcher m_catcher;
 };
+
+void TAboutBoxTest::initTestCase()
+{
+    InstallFontSubstitutes();
+}
 
 void TAboutBoxTest::init()
 {
@@ -133,6 +141,16 @@ void TAboutBoxTest::descriptionMatchesAddressesAndPictures()
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
     QVERIFY(!ok->icon().isNull());
+}
+
+void TAboutBoxTest::webAddressFitsItsButton()
+{
+    TAboutBox dialog;
+    const QPushButton *web = button(&dialog, "BitBtnXP1");
+    const QString family = QFontInfo(web->font()).family();
+    if (family.startsWith(QLatin1String("DejaVu")))
+        QSKIP("no font with the widths of the description's font installed");
+    QVERIFY2(web->sizeHint().width() <= web->width(), qPrintable(family));
 }
 
 void TAboutBoxTest::webButtonHandsOverAddressEachClick()
