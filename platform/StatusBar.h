@@ -1,11 +1,27 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
 
 class QPainter;
+
+// A rectangle by its four edges, right and bottom exclusive: Right - Left is the width.
+struct TRect
+{
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Right = 0;
+    qint32 Bottom = 0;
+
+    static TRect fromQRect(const QRect &rect)
+    {
+        return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    }
+    friend bool operator==(const TRect &, const TRect &) = default;
+};
 
 enum TStatusPanelStyle { psText, psOwnerDraw };
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
