@@ -1,5 +1,7 @@
 #include "WindowMessages.h"
 
+#include <string_view>
+
 #include <QDBusConnection>
 #include <QHash>
 #include <QMetaObject>
@@ -29,6 +31,8 @@ qint64 dispatch(QObject *window, quint32 msg, qint64 wParam, qint64 lParam)
 }
 
 // The progress message as a method on the bus; it arrives on the window's thread.
+// moc takes the interface name only as a literal.
+static_assert(std::string_view(MessageBusInterface) == "example.wendrox.Knautscher.MainForm");
 class TMainFormBusObject : public QObject
 {
     Q_OBJECT
