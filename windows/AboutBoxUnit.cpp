@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include "ShellExecute.h"
 #include "WebPage.h"
@@ -34,7 +36,6 @@ TAboutBox::TAboutBox(QWidget *owner)
     // A dialog left to itself gives its default button the focus when the first button in
     // tab order is another push button; here the web button, first in tab order, keeps it.
     BitBtnXP1->setFocus(Qt::OtherFocusReason);
-    centreOnScreen();
     FormCreate();
 }
 
@@ -59,12 +60,22 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        centreOnScreen();
+    QDialog::showEvent(event);
+}
+
 void TAboutBox::centreOnScreen()
 {
+    // The whole window, frame included, in the middle of the screen; a dialog left to itself
+    // would centre on its owner.
     const QScreen *target = screen();
     if (!target)
         return;
-    QRect frame = geometry();
-    frame.moveCenter(target->availableGeometry().center());
-    move(frame.topLeft());
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect outer = QRect(QPoint(0, 0), size()).marginsAdded(frame);
+    outer.moveCenter(target->availableGeometry().center());
+    move(outer.topLeft());
 }

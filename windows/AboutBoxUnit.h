@@ -5,6 +5,7 @@
 #include "ui_AboutBoxUnit.h"
 
 class QKeyEvent;
+class QShowEvent;
 class QString;
 
 // The notice with the year written in: the first "XXXX" (capitals only) gives way to the
@@ -20,6 +21,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void FormCreate();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void yearReplacesFirstCapitalPlaceholder();
     void noticeShowsCurrentYear();
     void descriptionMatchesAddressesAndPictures();
+    void opensCentredOnScreenNotOnOwner();
     void webAddressFitsItsButton();
     void webButtonHandsOverAddressEachClick();
     void webButtonHasFocusAndTakesEnter();
@@ -141,6 +143,21 @@ void TAboutBoxTest::descriptionMatchesAddressesAndPictures()
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
     QVERIFY(!ok->icon().isNull());
+}
+
+void TAboutBoxTest::opensCentredOnScreenNotOnOwner()
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TAboutBox dialog(&owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offCentre =
+            dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TAboutBoxTest::webAddressFitsItsButton()
