@@ -13,6 +13,8 @@ namespace {
 // Lives as a child of the window, so it shares the window's thread and lifetime.
 class TMessageMap : public QObject
 {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
     QHash<quint32, TMessageHandler> handlers;

@@ -4,13 +4,15 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include "WindowMessages.h"
 
 namespace {
 
-// A window that keeps every message it takes, with the thread it took it on.
+// A window that keeps every message it takes, with the thread it took it on. Like any real
+// window it has children of its own, among which the messages' bookkeeping must find its own.
 struct TRecordingWindow
 {
     QObject window;
@@ -19,6 +21,8 @@ struct TRecordingWindow
 
     TRecordingWindow()
     {
+        new QObject(&window);
+        new QTimer(&window);
         SetMessageHandler(&window, WM_USER, [this](TMessage &message) {
             taken.append(message);
             threads.append(QThread::currentThread());
