@@ -158,11 +158,9 @@ void TJamShellListTest::masks()
 void TJamShellListTest::foldersSortFirst()
 {
     m_list->SetFilter(u"*.*"_qs);
-    QTRY_COMPARE(Shown(*m_list).size(), int(TShellFixture::Folders().size()
-                                            + TShellFixture::AllFiles().size()));
-    const QStringList shown = Shown(*m_list);
-    QCOMPARE(Sorted(shown.mid(0, TShellFixture::Folders().size())),
-             Sorted(TShellFixture::Folders()));
+    const qsizetype folders = TShellFixture::Folders().size();
+    QTRY_COMPARE(Shown(*m_list).size(), int(folders + TShellFixture::AllFiles().size()));
+    QTRY_COMPARE(Sorted(Shown(*m_list).mid(0, folders)), Sorted(TShellFixture::Folders()));
 }
 
 void TJamShellListTest::sameMaskDoesNotRefill()
