@@ -12,14 +12,16 @@
 #include "ShellFixture.h"
 
 namespace {
+// Names in the order the tree shows them.
 QStringList Children(const TJamShellTree &Tree, const QModelIndex &Parent)
 {
     QStringList names;
     for (int row = 0; row < Tree.model()->rowCount(Parent); ++row)
         names << Tree.model()->index(row, 0, Parent).data().toString();
-    names.sort();
     return names;
 }
+
+const QStringList FixtureFolders{u"Alpha"_qs, u"Ordner – 音"_qs, u"zeta"_qs, u"zu-Alpha"_qs};
 
 QModelIndex Selected(const TJamShellTree &Tree)
 {
@@ -86,8 +88,7 @@ void TJamShellTreeTest::showsFoldersOnlyWithoutHidden()
     const QModelIndex root = Selected(*m_tree);
     QVERIFY(root.isValid());
     m_tree->expand(root);
-    const QStringList folders{u"Alpha"_qs, u"Ordner – 音"_qs, u"zeta"_qs, u"zu-Alpha"_qs};
-    QTRY_COMPARE(Children(*m_tree, root), folders);
+    QTRY_COMPARE(Children(*m_tree, root), FixtureFolders);
 }
 
 void TJamShellTreeTest::rootedAtFileSystemRoot()
@@ -170,14 +171,9 @@ void TJamShellTreeTest::userClickReportsFolder()
     m_tree->SetSelectedFolder(m_files->Root());
     const QModelIndex root = Selected(*m_tree);
     m_tree->expand(root);
-    QTRY_COMPARE(Children(*m_tree, root).size(), 4);
-    QTest::qWait(100);  // let the sorted listing settle before aiming at a row
-    QModelIndex zeta;
-    for (int row = 0; row < m_tree->model()->rowCount(root); ++row) {
-        if (m_tree->model()->index(row, 0, root).data().toString() == u"zeta"_qs)
-            zeta = m_tree->model()->index(row, 0, root);
-    }
-    QVERIFY(zeta.isValid());
+    QTRY_COMPARE(Children(*m_tree, root), FixtureFolders);  // sorted: rows stay put
+    const int zetaRow = int(FixtureFolders.indexOf(u"zeta"_qs));
+    const QModelIndex zeta = m_tree->model()->index(zetaRow, 0, root);
     m_tree->scrollTo(zeta);
     QSignalSpy changed(m_tree, &TJamShellTree::SelectedFolderChanged);
 
