@@ -181,7 +181,8 @@ bool SaveAtomically(const std::filesystem::path &FileName, const std::uint8_t *D
     bool keepMode = false;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
+        // Replacing goes through the folder, so it would pass over a file's own protection.
+        if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)
             return false;
         mode = existing.st_mode & 07777;
         keepMode = true;

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
@@ -89,7 +91,8 @@ TEST_F(LoadWaveFileTest, RefusesEverythingElseWithoutTouchingTheEarlierRecording
 TEST_F(LoadWaveFileTest, RefusesWhatIsNoReadableFile)
 {
     std::filesystem::create_directory(Folder() / "folder.wav");
-    for (const char *name : {"missing.wav", "folder.wav"}) {
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.wav").c_str(), 0600), 0);  // must not wait for a writer
+    for (const char *name : {"missing.wav", "folder.wav", "pipe.wav"}) {
         SCOPED_TRACE(name);
         TOutputs outputs = EarlierRecording();
         const std::uint8_t *block = outputs.Data.get();
