@@ -1,6 +1,8 @@
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -119,6 +121,26 @@ TEST_F(LoadWaveFileTest, LaterLoadReplacesTheRecordingAndAFailedOneKeepsIt)
     EXPECT_EQ(outputs.SampleRate, 44100);
     EXPECT_EQ(outputs.Channels, 2);
     EXPECT_EQ(outputs.BitsPerSample, 16);
+}
+
+std::size_t OpenFiles()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                     std::filesystem::directory_iterator()));
+}
+
+TEST_F(LoadWaveFileTest, OutOfMemoryThrowsWithTheFileClosedAndNothingChanged)
+{
+    const auto path = Put("big.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(400))})));
+    TOutputs outputs = EarlierRecording();
+    const std::uint8_t *block = outputs.Data.get();
+    const std::size_t openBefore = OpenFiles();
+    {
+        const allocationprobe::TFailAbove exhausted(100);
+        EXPECT_THROW(outputs.Load(path), std::bad_alloc);
+    }
+    EXPECT_EQ(OpenFiles(), openBefore);
+    ExpectEarlierRecording(outputs, block);
 }
 
 TEST_F(LoadWaveFileTest, OpensNamesWithAnyCharacter)
