@@ -213,7 +213,8 @@ TEST(DistortWave, SizesFollowTheSpeedAndTheTailIsSilence)
         ASSERT_EQ(out.Size, c.OutSize);
         ASSERT_NE(out.Data, nullptr);
         const std::uint8_t silence = c.Format.Bits == 8 ? 0x80 : 0x00;
-        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + c.Filled), Bytes(std::size_t(c.Filled), 0x11));
+        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + c.Filled),
+                  Bytes(std::size_t(c.Filled), 0x11));
         EXPECT_EQ(Bytes(out.Data.get() + c.Filled, out.Data.get() + c.OutSize),
                   Bytes(std::size_t(c.OutSize - c.Filled), silence));
     }

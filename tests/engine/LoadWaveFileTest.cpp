@@ -105,7 +105,8 @@ TEST_F(LoadWaveFileTest, RefusesWhatIsNoReadableFile)
 
 TEST_F(LoadWaveFileTest, LaterLoadReplacesTheRecordingAndAFailedOneKeepsIt)
 {
-    const auto first = Put("first.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(4))})));
+    const auto first =
+        Put("first.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(4))})));
     const auto second = Put("second.wav",
                             Riff("WAVE", Cat({Fmt(2, 44100, 16), Chunk("data", Counting(8, 9))})));
     const auto broken = Put("broken.wav", Riff("WAVE", Fmt(2, 44100, 16)));
@@ -131,7 +132,8 @@ std::size_t OpenFiles()
 
 TEST_F(LoadWaveFileTest, OutOfMemoryThrowsWithTheFileClosedAndNothingChanged)
 {
-    const auto path = Put("big.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(400))})));
+    const auto path =
+        Put("big.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(400))})));
     TOutputs outputs = EarlierRecording();
     const std::uint8_t *block = outputs.Data.get();
     const std::size_t openBefore = OpenFiles();
