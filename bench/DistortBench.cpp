@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,33 +47,60 @@ std::int32_t OutSizeOf(TSpeedMode Speed)
                              : RecordingBytes;
 }
 
-void AllocateAndCopy(benchmark::State &State, TSpeedMode Speed)
+void AllocateAndCopy(const TWaveData &Wave, std::size_t OutSize)
 {
-    const TWaveData &wave = Recording();
-    const std::size_t outSize = std::size_t(OutSizeOf(Speed));
-    for (auto _ : State) {
-        auto out = std::make_unique_for_overwrite<std::uint8_t[]>(outSize);
-        for (std::size_t done = 0; done < outSize; done += std::size_t(wave.DataSize)) {
-            const std::size_t count = std::min(outSize - done, std::size_t(wave.DataSize));
-            std::memcpy(out.get() + done, wave.Data.get(), count);
-        }
-        benchmark::DoNotOptimize(out.get());
-        benchmark::ClobberMemory();
+    auto out = std::make_unique_for_overwrite<std::uint8_t[]>(OutSize);
+    for (std::size_t done = 0; done < OutSize; done += std::size_t(Wave.DataSize)) {
+        const std::size_t count = std::min(OutSize - done, std::size_t(Wave.DataSize));
+        std::memcpy(out.get() + done, Wave.Data.get(), count);
     }
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(outSize));
+    benchmark::DoNotOptimize(out.get());
+    benchmark::ClobberMemory();
 }
 
-void Distort(benchmark::State &State, TPitchMode Pitch, TSpeedMode Speed)
+void Distort(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
 {
-    const TWaveData &wave = Recording();
+    std::unique_ptr<std::uint8_t[]> out;
     std::int32_t outSize = 0;
+    DistortWave(Wave, Pitch, Speed, out, outSize);
+    benchmark::DoNotOptimize(out.get());
+    benchmark::ClobberMemory();
+}
+
+// The machine's load drifts while a run goes on, so each iteration times the transform and
+// its baseline back to back, in alternating order; the reported time is the transform's.
+void DistortBesideCopy(benchmark::State &State, TPitchMode Pitch, TSpeedMode Speed)
+{
+    using Clock = std::chrono::steady_clock;
+    const TWaveData &wave = Recording();
+    const std::size_t outSize = std::size_t(OutSizeOf(Speed));
+    double distortSeconds = 0;
+    double copySeconds = 0;
+    bool distortFirst = true;
     for (auto _ : State) {
-        std::unique_ptr<std::uint8_t[]> out;
-        DistortWave(wave, Pitch, Speed, out, outSize);
-        benchmark::DoNotOptimize(out.get());
-        benchmark::ClobberMemory();
+        const auto start = Clock::now();
+        if (distortFirst)
+            Distort(wave, Pitch, Speed);
+        else
+            AllocateAndCopy(wave, outSize);
+        const auto middle = Clock::now();
+        if (distortFirst)
+            AllocateAndCopy(wave, outSize);
+        else
+            Distort(wave, Pitch, Speed);
+        const auto end = Clock::now();
+        const double first = std::chrono::duration<double>(middle - start).count();
+        const double second = std::chrono::duration<double>(end - middle).count();
+        const double distortion = distortFirst ? first : second;
+        distortSeconds += distortion;
+        copySeconds += distortFirst ? second : first;
+        State.SetIterationTime(distortion);
+        distortFirst = !distortFirst;
     }
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * outSize);
+    const double iterations = double(State.iterations());
+    State.counters["memcpy_ms"] = copySeconds / iterations * 1e3;
+    State.counters["x_memcpy"] = distortSeconds / copySeconds;
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(outSize));
 }
 
 std::string DistortName(int Pitch, int Speed)
@@ -79,27 +108,16 @@ std::string DistortName(int Pitch, int Speed)
     return std::string("DistortWave/") + PitchNames[Pitch] + "/" + SpeedNames[Speed];
 }
 
-std::string CopyName(int Speed)
-{
-    return std::string("AllocateAndCopy/") + SpeedNames[Speed];
-}
-
-void Configure(benchmark::internal::Benchmark *Bench)
-{
-    // Fresh pages dominate here and vary with the machine's load: take the median of three.
-    Bench->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-}
-
 void Register()
 {
-    // Each baseline runs right before the modes it is compared with.
     for (int speed = 0; speed < 3; ++speed) {
-        Configure(benchmark::RegisterBenchmark(CopyName(speed).c_str(), AllocateAndCopy,
-                                               TSpeedMode(speed)));
-        for (int pitch = 0; pitch < 3; ++pitch)
-            Configure(benchmark::RegisterBenchmark(DistortName(pitch, speed).c_str(), Distort,
-                                                   TPitchMode(pitch), TSpeedMode(speed)));
+        for (int pitch = 0; pitch < 3; ++pitch) {
+            benchmark::RegisterBenchmark(DistortName(pitch, speed).c_str(), DistortBesideCopy,
+                                         TPitchMode(pitch), TSpeedMode(speed))
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(6);
+        }
     }
 }
 
@@ -118,6 +136,7 @@ int main(int argc, char **argv)
     bool met = true;
     for (int speed = 0; speed < 3; ++speed)
         for (int pitch = 0; pitch < 3; ++pitch)
-            met = reporter.PrintRatio(DistortName(pitch, speed), CopyName(speed), 1.3) && met;
+            met = reporter.PrintCounter(DistortName(pitch, speed), "x_memcpy",
+                                        "allocate + memcpy", 1.3) && met;
     return met ? 0 : 1;
 }
