@@ -184,17 +184,22 @@ TEST_F(SaveWaveFileTest, FailedWriteLeavesTheTargetIntact)
 TEST_F(SaveWaveFileTest, RefusesTargetsThatCannotBeWritten)
 {
     std::filesystem::create_directory(Folder() / "folder.wav");
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.wav").c_str(), 0600), 0);
     const std::uint8_t sample = 0;
     EXPECT_FALSE(SaveWaveFile(Folder() / "folder.wav", &sample, 1, 8000, 1, 8));
     EXPECT_TRUE(std::filesystem::is_empty(Folder() / "folder.wav"));
+    EXPECT_FALSE(SaveWaveFile(Folder() / "pipe.wav", &sample, 1, 8000, 1, 8));
     EXPECT_FALSE(SaveWaveFile(Folder() / "missing" / "x.wav", &sample, 1, 8000, 1, 8));
-    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.wav"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.wav", "pipe.wav"}));
 }
 
-TEST_F(SaveWaveFileTest, RefusesAFolderWithoutWriteAccess)
+TEST_F(SaveWaveFileTest, RefusesAReadOnlyFileAndAFolderWithoutWriteAccess)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write anywhere";
+    const Bytes old = Filled(10, 0xEE);
+    const auto readOnly = Put("read-only.wav", old);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     const auto locked = Folder() / "locked";
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read
@@ -202,6 +207,9 @@ TEST_F(SaveWaveFileTest, RefusesAFolderWithoutWriteAccess)
     const std::uint8_t sample = 0;
     EXPECT_FALSE(SaveWaveFile(locked / "x.wav", &sample, 1, 8000, 1, 8));
     EXPECT_TRUE(std::filesystem::is_empty(locked));
+    EXPECT_FALSE(SaveWaveFile(readOnly, &sample, 1, 8000, 1, 8));
+    EXPECT_EQ(Contents(readOnly), old);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.wav"}));
 }
 
 std::string Output(const std::string &Command)
