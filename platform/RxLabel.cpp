@@ -1,1 +1,23 @@
 #include "RxLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+TRxLabel::TRxLabel(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void TRxLabel::paintEvent(QPaintEvent *)
+{
+    QPainter Painter(this);
+    const QRect Area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int Flags = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (wordWrap())
+        Flags |= Qt::TextWordWrap;
+    Painter.setFont(font());
+    Painter.setPen(palette().color(QPalette::Light));
+    Painter.drawText(Area.translated(-1, -1), Flags, text());
+    Painter.setPen(palette().color(foregroundRole()));
+    Painter.drawText(Area, Flags, text());
+}
