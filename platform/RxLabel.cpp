@@ -17,7 +17,9 @@ void TRxLabel::paintEvent(QPaintEvent *)
         Flags |= Qt::TextWordWrap;
     Painter.setFont(font());
     Painter.setPen(palette().color(QPalette::Light));
-    Painter.drawText(Area.translated(-1, -1), Flags, text());
+    // The shadow sits one pixel up and left of the text, inside the label.
+    const QRect TextArea = Area.adjusted(1, 1, 0, 0);
+    Painter.drawText(TextArea.translated(-1, -1), Flags, text());
     Painter.setPen(palette().color(foregroundRole()));
-    Painter.drawText(Area, Flags, text());
+    Painter.drawText(TextArea, Flags, text());
 }

@@ -71,6 +71,8 @@ void TMainForm::ConnectHandlers()
     connect(ueberbtn, &TImage::MouseUp, this, &TMainForm::ueberbtnMouseUp);
     connect(ueberBtn2, &TImage::Click, this, &TMainForm::ueberBtn2Click);
     connect(GoBtn1, &TImage::Click, this, &TMainForm::GoBtn1Click);
+    // Like the other pressed pictures, so that a pair left down still works as a button.
+    connect(GoBtn1Down, &TImage::Click, this, &TMainForm::GoBtn1Click);
     connect(GoBtn1, &TImage::MouseDown, this, &TMainForm::GoBtn1MouseDown);
     connect(GoBtn1, &TImage::MouseMove, this, &TMainForm::GoBtn1MouseMove);
     connect(GoBtn1, &TImage::MouseUp, this, &TMainForm::GoBtn1MouseUp);
@@ -90,7 +92,7 @@ void TMainForm::ConnectHandlers()
 
 void TMainForm::FormCreate()
 {
-    ProgramDir = QCoreApplication::applicationDirPath();
+    ProgramDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!ProgramDir.endsWith(QDir::separator()))
         ProgramDir += QDir::separator();
     SaveDialog1.InitialDir = ProgramDir;
