@@ -20,6 +20,9 @@ const QString CloseQuestionText =
     QStringLiteral("Hiermit beenden Sie das Programm! Alle nicht gespeicherten Daten gehen verloren!");
 const QString CloseQuestionCaption = QStringLiteral("Programm beenden");
 
+const QString FileTypes = QStringLiteral("WAV-Dateien|*.wav|Alle Dateien(*.*)|*.*");
+const QString StartMask = QStringLiteral("*.wav");
+
 // The tree's share of the height as the window description lays it out; a splitter takes
 // its sizes only from code.
 constexpr int TreeHeight = 137;
@@ -33,8 +36,8 @@ TMainForm::TMainForm(QWidget *parent)
     // Centred on the screen when first shown.
     if (const QScreen *Screen = screen())
         move(Screen->availableGeometry().center() - rect().center());
-    Splitter3->setSizes({TreeHeight, Splitter3->height() - TreeHeight});
-    Splitter1->setSizes({TreeHeight, Splitter1->height() - TreeHeight});
+    SetUpFilePage(Splitter3, JamShellList1, FilterComboBox1);
+    SetUpFilePage(Splitter1, JamShellList2, FilterComboBox2);
     JamShellLink1 = new TJamShellLink(this);
     JamShellLink1->SetTree(JamShellTree1);
     JamShellLink1->SetList(JamShellList1);
@@ -56,6 +59,15 @@ TMainForm::~TMainForm()
     } catch (const std::exception &E) {
         Application->ShowException(E);
     }
+}
+
+// What the window description gives these pages but Designer cannot hold: the splitter's
+// share and the file types.
+void TMainForm::SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box)
+{
+    Splitter->setSizes({TreeHeight, Splitter->height() - TreeHeight});
+    Box->SetFilter(FileTypes);
+    List->SetFilter(StartMask);
 }
 
 void TMainForm::ConnectHandlers()

@@ -62,6 +62,7 @@ private slots:
 private:
     using FileAction = void (TMainForm::*)(const QString &Path);
 
+    void SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box);
     void ConnectHandlers();
     static void PressImageButton(TImage *Released, TImage *Pressed, bool &Flag);
     static void FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y);

@@ -93,7 +93,7 @@ void TMainFormTest::stateTable_data()
     QTest::addColumn<QString>("Steps");
     QTest::addColumn<int>("Clicks");
     const QList<std::pair<const char *, const char *>> Scenarios = {
-        {"move with no button held", "M 50,15 U; M 120,15 U; M 50,15 U"},
+        {"move with no button held", "M 50,15 U; M -30,15 U; M 50,15 U"},
         {"press and release inside", "PL 50,15 I; RL 50,15 U"},
         {"out and back in, released inside", "PL 50,15 I; M -30,15 O; M 60,20 I; RL 60,20 U"},
         {"released outside", "PL 50,15 I; M -30,15 O; RL -30,15 U"},
