@@ -74,7 +74,7 @@ sleep 1
     fail "title: $(xprop -id "$main" WM_NAME)"
 
 # Open page: the list shows the program folder; its one recording is the first row.
-xdotool mousemove --window "$main" 300 243 sleep 0.2 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$main" 280 229 sleep 0.2 click --repeat 2 --delay 80 1
 answer "Erfolg" Return
 
 # A press on Ende dragged off the picture and released there does not end the program.

@@ -136,17 +136,20 @@ void TModalDriver::Poll()
     if (S.Planned) {
         if (OnShow)
             OnShow();
-        Answers.takeFirst()(Modal);
-    }
-    // Whatever is still shown a little later is closed: no box outlives a failed check.
-    if (Guard && Guard->isVisible() && QApplication::activeModalWidget() == Guard) {
-        QTimer::singleShot(50, Guard, [Guard] {
-            if (Guard && Guard->isVisible()) {
-                if (auto *Dialog = qobject_cast<QDialog *>(Guard.data()))
-                    Dialog->reject();
-                else
-                    Guard->close();
-            }
+        // Answered from a timer of its own: an answer may open a further modal, and Qt does not
+        // fire this polling timer again while its handler runs.
+        QTimer::singleShot(0, Modal, [Guard, Answer = Answers.takeFirst()] {
+            if (Guard)
+                Answer(Guard);
         });
     }
+    // Whatever is still shown a little later is closed: no box outlives a failed check.
+    QTimer::singleShot(S.Planned ? 3000 : 50, Modal, [Guard] {
+        if (!Guard || !Guard->isVisible() || QApplication::activeModalWidget() != Guard)
+            return;
+        if (auto *Dialog = qobject_cast<QDialog *>(Guard.data()))
+            Dialog->reject();
+        else
+            Guard->close();
+    });
 }

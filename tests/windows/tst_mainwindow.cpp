@@ -158,10 +158,12 @@ void TMainFormTest::filterBoxes()
     QCOMPARE(Box->itemText(1), QStringLiteral("Alle Dateien(*.*)"));
     QVERIFY(!Box->isEditable());
 
-    Box->setCurrentIndex(1);
+    // Picked with the keyboard, as a person does.
+    QTest::keyClick(Box, Qt::Key_Down);
+    QCOMPARE(Box->currentIndex(), 1);
     QCOMPARE(List->Filter(), QStringLiteral("*.*"));
     QCOMPARE(Other->Filter(), QStringLiteral("*.wav"));
-    Box->setCurrentIndex(0);
+    QTest::keyClick(Box, Qt::Key_Up);
     QCOMPARE(List->Filter(), QStringLiteral("*.wav"));
 }
 

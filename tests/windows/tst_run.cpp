@@ -148,10 +148,11 @@ void TMainFormTest::modesFromRadioButtons()
     QFETCH(int, Speed);
     QRadioButton *Buttons[] = {nullptr, Form->RadioButton1, Form->RadioButton2, Form->RadioButton3,
                                Form->RadioButton4, Form->RadioButton5, Form->RadioButton6};
+    // Clicked on the round mark, where a person aims.
     if (PitchButton)
-        QTest::mouseClick(Buttons[PitchButton], Qt::LeftButton);
+        QTest::mouseClick(Buttons[PitchButton], Qt::LeftButton, {}, QPoint(7, 8));
     if (SpeedButton)
-        QTest::mouseClick(Buttons[SpeedButton], Qt::LeftButton);
+        QTest::mouseClick(Buttons[SpeedButton], Qt::LeftButton, {}, QPoint(7, 8));
     // Two channels of 16 bits at an odd rate: swapped format fields would show in the header.
     Load(2, 16, 12345, 4 * 1234);
     const QByteArray Expected = EngineResult(TPitchMode(Pitch), TSpeedMode(Speed));
