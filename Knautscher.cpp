@@ -3,7 +3,9 @@
 #include <QTranslator>
 
 #include "Application.h"
+#include "Fonts.h"
 #include "MainUnit.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ int main(int argc, char *argv[])
     App.Title = QStringLiteral("Sprach-Knautscher 1.0");
     App.setDesktopFileName(QStringLiteral("knautscher"));
     LoadQtTranslations(App);
+    InstallFontSubstitutes();
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    ExportOnSessionBus(&MainWindow);
     MainWindow.show();
     const int Result = App.exec();
     MainForm = nullptr;

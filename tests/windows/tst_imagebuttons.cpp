@@ -204,12 +204,15 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
     P.Released->hide();
     *P.Flag = true;
     TModalDriver Driver;
-    Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
+    if (Name == QStringLiteral("ueber"))
+        Driver.PlanCloseButton();  // the information dialog
+    else
+        Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
     QCOMPARE(Seen(P), ReleasedLook);
     QVERIFY(!*P.Flag);
     QVERIFY(Form->isVisible());
-    QCOMPARE(Driver.Seen.size(), Name == QStringLiteral("ueber") ? 0 : 1);
+    QCOMPARE(Driver.Seen.size(), 1);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
