@@ -29,6 +29,9 @@ TAboutBox::TAboutBox(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
+    // A dialog frame of fixed size: title and close box, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Labels that size themselves to their text.
     for (QLabel *label : {ProductName, Copyright, Label1, Label2})
         label->adjustSize();
