@@ -311,7 +311,9 @@ void TMainFormTest::busCallsSetTheBar()
         const QRect Bar = ExpectedBar(Form->ProRect, Value);
         QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
     }
-    QCOMPARE(BarPixelsOnScreen(), ToQRect(Form->ProRect).width() * ToQRect(Form->ProRect).height());
+    // 100 fills the whole panel.
+    const QRect Panel = ToQRect(Form->ProRect);
+    QCOMPARE(NavyPixels(Screen(), Panel), Panel.width() * Panel.height());
 }
 
 void TMainFormTest::secondCopyRunsWithoutTheName()
