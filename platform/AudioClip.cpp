@@ -111,6 +111,8 @@ TAudioClip LoadAudioClip(const QString &FileName)
     try {
         return DecodeWithSystem(FileName, QAudioFormat());
     } catch (const EMCIDeviceError &) {
+        if (!QFileInfo(FileName).isFile())
+            throw;
         // WORKAROUND: the decoder refuses to hand out some sample formats (8 and 24 bits,
         // some FLAC files) as they are; converted, they come through.
         QAudioFormat converted;

@@ -245,14 +245,15 @@ void TMediaPlayer::SinkStateChanged()
     }
 }
 
+// What the device holds has not been heard yet. (The sink's own processed time stays 0 with
+// the sound server here, so it cannot say.)
 qint64 TMediaPlayer::HeardFrame() const
 {
     if (!m_sink || (m_mode != mpPlaying && m_mode != mpPaused))
         return m_frame;
-    const qint64 startFrame = m_frame;
-    const qint64 played = m_sink->processedUSecs() * m_format.sampleRate() / 1000000;
-    const qint64 handedOut = m_source->ReadByte() / m_format.bytesPerFrame();
-    return std::clamp(startFrame + played, startFrame, handedOut);
+    const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
+    const qint64 heardByte = m_source->ReadByte() - std::max<qint64>(held, 0);
+    return std::max(heardByte / m_format.bytesPerFrame(), m_frame);
 }
 
 qint64 TMediaPlayer::FrameCount() const

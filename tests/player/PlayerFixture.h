@@ -27,7 +27,8 @@ inline bool WriteToneWave(const QString &Path, int Frames, int SampleRate = 4410
     QByteArray samples;
     for (int i = 0; i < Frames; ++i) {
         const double t = double(i) / SampleRate;
-        PutLe(samples, std::uint16_t(std::int16_t(3000 * std::sin(2 * std::numbers::pi * 440 * t))), 2);
+        const auto sample = std::int16_t(3000 * std::sin(2 * std::numbers::pi * 440 * t));
+        PutLe(samples, std::uint16_t(sample), 2);
     }
     QByteArray bytes("RIFF");
     PutLe(bytes, 36 + samples.size(), 4);  // "WAVE" + fmt chunk + data chunk header

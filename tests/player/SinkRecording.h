@@ -40,7 +40,8 @@ public:
         const QByteArray bytes = m_parec.readAllStandardOutput();
         TSamples samples(bytes.size() / 2);
         for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = std::int16_t(std::uint8_t(bytes[2 * i]) | std::uint8_t(bytes[2 * i + 1]) << 8);
+            samples[i] = std::int16_t(std::uint8_t(bytes[2 * i])
+                                      | std::uint8_t(bytes[2 * i + 1]) << 8);
         return samples;
     }
 
@@ -86,7 +87,8 @@ inline double MeasuredFrequency(const std::int16_t *Samples, std::size_t Count)
     int crossings = 0;
     for (std::size_t i = 1; i < Count; ++i) {
         if (Samples[i - 1] < 0 && Samples[i] >= 0) {
-            const double at = double(i - 1) + double(-Samples[i - 1]) / (Samples[i] - Samples[i - 1]);
+            const double fraction = double(-Samples[i - 1]) / (Samples[i] - Samples[i - 1]);
+            const double at = double(i - 1) + fraction;
             if (first < 0)
                 first = at;
             last = at;

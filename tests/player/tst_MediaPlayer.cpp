@@ -70,7 +70,8 @@ void TestMediaPlayer::openFailureThrowsAndStaysClosed_data()
     QTest::newRow("missing file") << "missing.wav" << QByteArray();
     QTest::newRow("text renamed .wav") << "text.wav" << QByteArray("Das ist kein Klang.\n");
     QTest::newRow("empty file") << "empty.wav" << QByteArray("");
-    QTest::newRow("RIFF header cut short") << "cut.wav" << QByteArray("RIFF\x24\x00\x00\x00WAVEfm", 14);
+    QTest::newRow("RIFF header cut short") << "cut.wav"
+                                           << QByteArray("RIFF\x24\x00\x00\x00WAVEfm", 14);
 }
 
 void TestMediaPlayer::openFailureThrowsAndStaysClosed()
@@ -99,12 +100,12 @@ void TestMediaPlayer::opensEveryDecodableType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("format");  // sox output options
-    QTest::addColumn<qint64>("length");
-    QTest::newRow("16-bit mono WAV") << "a.wav" << QStringList{"-r", "44100", "-c", "1", "-b", "16"} << 1000ll;
-    QTest::newRow("8-bit stereo WAV") << "b.wav" << QStringList{"-r", "22050", "-c", "2", "-b", "8"} << 1000ll;
-    QTest::newRow("24-bit WAV") << "c.wav" << QStringList{"-r", "48000", "-c", "1", "-b", "24"} << 1000ll;
-    QTest::newRow("FLAC") << "d.flac" << QStringList{"-r", "44100", "-c", "1"} << 1000ll;
-    QTest::newRow("Ogg Vorbis") << "e.ogg" << QStringList{"-r", "44100", "-c", "2"} << 1000ll;
+    using Options = QStringList;
+    QTest::newRow("16-bit mono WAV") << "a.wav" << Options{"-r", "44100", "-c", "1", "-b", "16"};
+    QTest::newRow("8-bit stereo WAV") << "b.wav" << Options{"-r", "22050", "-c", "2", "-b", "8"};
+    QTest::newRow("24-bit WAV") << "c.wav" << Options{"-r", "48000", "-c", "1", "-b", "24"};
+    QTest::newRow("FLAC") << "d.flac" << Options{"-r", "44100", "-c", "1"};
+    QTest::newRow("Ogg Vorbis") << "e.ogg" << Options{"-r", "44100", "-c", "2"};
 }
 
 void TestMediaPlayer::opensEveryDecodableType()
@@ -113,7 +114,6 @@ void TestMediaPlayer::opensEveryDecodableType()
         QSKIP("needs the test session's sound server");
     QFETCH(QString, name);
     QFETCH(QStringList, format);
-    QFETCH(qint64, length);
     const QString path = m_dir.filePath(name);
     if (!Sox(QStringList{"-n"} + format + QStringList{path, "synth", "1", "sine", "440"}))
         QSKIP("needs sox");
@@ -122,7 +122,7 @@ void TestMediaPlayer::opensEveryDecodableType()
     player.setFileName(path);
     player.Open();
     QCOMPARE(player.Mode(), mpStopped);
-    QVERIFY2(qAbs(player.Length() - length) <= 30, qPrintable(QString::number(player.Length())));
+    QVERIFY2(qAbs(player.Length() - 1000) <= 30, qPrintable(QString::number(player.Length())));
     QCOMPARE(player.Position(), 0);
     QVERIFY(player.Button(btPlay)->isEnabled());
     player.Close();

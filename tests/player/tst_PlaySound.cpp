@@ -99,6 +99,8 @@ void TestPlaySound::RunScenario(TPlayWavForm &Form, TScenario Scenario)
         QTest::qWait(FirstPartMs);
         Click(Form, btPause);
         QCOMPARE(player->Mode(), mpPaused);
+        QVERIFY2(qAbs(player->Position() - FirstPartMs) < 150,
+                 qPrintable(QString("paused at %1 ms").arg(player->Position())));
         QTest::qWait(PauseMs);
         Click(Form, btPlay);
         QCOMPARE(player->Mode(), mpPlaying);

@@ -27,7 +27,8 @@ void TestPlayWavForm::layoutAsDescribed()
     QCOMPARE(form.size(), QSize(308, 87));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(form.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(!(form.windowFlags()
+              & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
     QCOMPARE(form.MediaPlayer1->geometry(), QRect(16, 8, 253, 30));
     QCOMPARE(form.BitBtn1->geometry(), QRect(97, 56, 113, 25));
     QCOMPARE(form.BitBtn1->text(), QString("OK"));
