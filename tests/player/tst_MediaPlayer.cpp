@@ -17,6 +17,19 @@ QString EnabledMask(const TMediaPlayer &Player)
     return mask;
 }
 
+QByteArray WaveWithoutSamples()
+{
+    QByteArray bytes("RIFF");
+    PutLe(bytes, 36, 4);
+    bytes.append("WAVEfmt ");
+    for (auto [value, size] : {std::pair{16, 4}, {1, 2}, {1, 2}, {44100, 4}, {88200, 4}, {2, 2},
+                               {16, 2}})
+        PutLe(bytes, value, size);
+    bytes.append("data");
+    PutLe(bytes, 0, 4);
+    return bytes;
+}
+
 } // namespace
 
 class TestMediaPlayer : public QObject
@@ -66,12 +79,14 @@ void TestMediaPlayer::closedPlayerDisablesEveryButton()
 void TestMediaPlayer::openFailureThrowsAndStaysClosed_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");  // empty name: the file is not written
+    QTest::addColumn<QByteArray>("bytes");  // "missing.wav" is not written
     QTest::newRow("missing file") << "missing.wav" << QByteArray();
     QTest::newRow("text renamed .wav") << "text.wav" << QByteArray("Das ist kein Klang.\n");
     QTest::newRow("empty file") << "empty.wav" << QByteArray("");
     QTest::newRow("RIFF header cut short") << "cut.wav"
                                            << QByteArray("RIFF\x24\x00\x00\x00WAVEfm", 14);
+    // Opened, it would play nothing at all.
+    QTest::newRow("WAV without samples") << "silent.wav" << WaveWithoutSamples();
 }
 
 void TestMediaPlayer::openFailureThrowsAndStaysClosed()
