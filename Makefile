@@ -28,7 +28,7 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DKNAUTSCHER_TESTS=ON -DKNAUTSCHER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	FUZZ_SECONDS=10 $(MAKE) --no-print-directory fuzz-if-clang
+	FUZZ_SECONDS=30 $(MAKE) --no-print-directory fuzz-if-clang
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    scripts/test-session ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 4 --timeout 120
 	scripts/test-session ctest --test-dir $(BUILD) --output-on-failure -j 4 --timeout 120

@@ -1,1 +1,29 @@
 #pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class TJamShellList;
+class TJamShellTree;
+
+// Keeps one folder tree and one file list on the same folder, whichever of them moves.
+class TJamShellLink : public QObject {
+    Q_OBJECT
+public:
+    explicit TJamShellLink(QObject *parent = nullptr);
+
+    void SetTree(TJamShellTree *Tree);
+    void SetList(TJamShellList *List);
+
+private:
+    void Connect();
+    void Disconnect();
+    void ShowInList(const QString &Path);
+    void SelectInTree(const QString &Path);
+
+    QPointer<TJamShellTree> m_tree;
+    QPointer<TJamShellList> m_list;
+    QMetaObject::Connection m_fromTree;
+    QMetaObject::Connection m_fromList;
+};

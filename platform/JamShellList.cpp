@@ -1,1 +1,168 @@
 #include "JamShellList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+
+namespace {
+constexpr int NameColumnWidth = 200;
+constexpr char16_t CarriageReturn = u'\r';
+const QString DefaultVerb = QStringLiteral("default");
+
+// "*.*" means every file, as the file dialogs have it, not only names with a dot.
+QStringList NameFilters(const QString &Mask)
+{
+    QStringList filters;
+    for (const QString &part : Mask.split(u';', Qt::SkipEmptyParts)) {
+        const QString pattern = part.trimmed();
+        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+            return {};
+        if (!pattern.isEmpty())
+            filters << pattern;
+    }
+    return filters;
+}
+}
+
+TJamShellList::TJamShellList(QWidget *parent)
+    : QTreeView(parent)
+    , m_model(new QFileSystemModel(this))
+    , m_shellBrowser(m_model)
+{
+    // No case flag: the model then matches the name filters in any letter case.
+    m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::System
+                       | QDir::NoDotAndDotDot);
+    m_model->setNameFilterDisables(false);  // hide what does not match instead of greying it
+    m_model->setReadOnly(false);            // renaming in place writes to disk
+    setModel(m_model);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectRows);
+    setEditTriggers(EditKeyPressed);
+    setDragDropMode(NoDragDrop);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    header()->resizeSection(0, NameColumnWidth);
+}
+
+QString TJamShellList::Filter() const
+{
+    return m_filter;
+}
+
+void TJamShellList::SetFilter(const QString &Mask)
+{
+    if (Mask == m_filter)
+        return;
+    m_filter = Mask;
+    m_model->setNameFilters(NameFilters(Mask));
+}
+
+QString TJamShellList::Folder() const
+{
+    return QDir::toNativeSeparators(m_folder);
+}
+
+void TJamShellList::SetFolder(const QString &Path)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(Path));
+    if (folder == m_folder || !QFileInfo(folder).isDir())
+        return;
+    m_folder = folder;
+    clearSelection();
+    setRootIndex(m_model->setRootPath(folder));
+    setCurrentIndex(QModelIndex());
+    scrollToTop();
+    emit FolderChanged(Folder());
+}
+
+int TJamShellList::SelCount() const
+{
+    return selectionModel()->selectedRows().size();
+}
+
+QModelIndex TJamShellList::FirstSelected() const
+{
+    // The model keeps its rows in the order shown, so the lowest row is the first one.
+    QModelIndex first;
+    for (const QModelIndex &index : selectionModel()->selectedRows()) {
+        if (!first.isValid() || index.row() < first.row())
+            first = index;
+    }
+    return first;
+}
+
+TShellBrowser &TJamShellList::ShellBrowser()
+{
+    return m_shellBrowser;
+}
+
+void TJamShellList::InvokeCommandOnSelected(const QString &Verb)
+{
+    if (Verb.compare(DefaultVerb, Qt::CaseInsensitive) == 0)
+        OpenFolderAt(FirstSelected());
+}
+
+bool TJamShellList::IsEditing() const
+{
+    return state() == EditingState;
+}
+
+void TJamShellList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&TJamShellList::DblClick))) {
+        event->accept();
+        emit DblClick();
+        return;
+    }
+    if (!OpenFolderAt(indexAt(event->position().toPoint())))
+        QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TJamShellList::keyPressEvent(QKeyEvent *event)
+{
+    // While a name is edited its keys belong to the editor, even those it lets through.
+    if (IsEditing()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString text = enter ? QString(QChar(CarriageReturn)) : event->text();
+    if (text.size() == 1) {
+        QChar key = text.front();
+        emit KeyPress(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    if (enter && SelCount() > 0) {
+        InvokeCommandOnSelected(DefaultVerb);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+bool TJamShellList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Only the name can be edited, wherever in the row the current cell is.
+    return QTreeView::edit(index.siblingAtColumn(0), trigger, event);
+}
+
+bool TJamShellList::OpenFolderAt(const QModelIndex &index)
+{
+    TShellBrowser entry(m_model);
+    entry.SetItem(index);
+    if (!entry.IsFolder())
+        return false;
+    SetFolder(m_model->filePath(index));
+    return true;
+}

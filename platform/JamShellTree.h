@@ -1,1 +1,29 @@
 #pragma once
+
+#include <QString>
+#include <QTreeView>
+
+class QFileSystemModel;
+
+// Folder tree of the file system: folders only, no hidden ones, rooted at the file system root.
+class TJamShellTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TJamShellTree(QWidget *parent = nullptr);
+
+    // Native path of the selected folder; the root ends in the separator, other folders do not;
+    // "" when nothing is selected.
+    QString SelectedFolder() const;
+    void SetSelectedFolder(const QString &Path);  // selects, expands to and scrolls to it
+
+signals:
+    void SelectedFolderChanged(const QString &Path);
+
+private:
+    void ReportSelection();
+    void FolderLoaded(const QString &Path);
+
+    QFileSystemModel *m_model = nullptr;
+    QString m_reported;       // the folder last announced through SelectedFolderChanged
+    QString m_pendingScroll;  // selected folder whose parent's listing has not arrived yet
+};

@@ -1,0 +1,267 @@
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AllocationProbe.h"
+#include "Distortion.h"
+#include "WaveBytes.h"
+
+namespace {
+
+using wavebytes::Bytes;
+using Frames = std::vector<std::uint32_t>;
+
+struct TFormat {
+    std::int32_t Channels, Bits;
+};
+constexpr TFormat Formats[] = {{1, 8}, {2, 8}, {1, 16}, {2, 16}};
+
+std::size_t FrameSizeOf(const TFormat &Format)
+{
+    return std::size_t(Format.Channels * Format.Bits / 8);
+}
+
+TWaveData Recording(const TFormat &Format, const Bytes &Samples)
+{
+    TWaveData wave;
+    wave.Data = std::make_unique<std::uint8_t[]>(Samples.size());
+    std::memcpy(wave.Data.get(), Samples.data(), Samples.size());
+    wave.DataSize = std::int32_t(Samples.size());
+    wave.Channels = Format.Channels;
+    wave.BitsPerSample = Format.Bits;
+    wave.SampleRate = 8000;
+    return wave;
+}
+
+// Each frame holds its own number (little-endian, cut to the frame size).
+Bytes IndexedFrames(const TFormat &Format, std::size_t Count)
+{
+    const std::size_t frameSize = FrameSizeOf(Format);
+    Bytes samples(Count * frameSize);
+    for (std::size_t n = 0; n < Count; ++n)
+        for (std::size_t byte = 0; byte < frameSize; ++byte)
+            samples[n * frameSize + byte] = std::uint8_t(n >> (8 * byte));
+    return samples;
+}
+
+Frames FrameNumbers(const TFormat &Format, const std::uint8_t *Out, std::size_t Count)
+{
+    const std::size_t frameSize = FrameSizeOf(Format);
+    Frames numbers(Count);
+    for (std::size_t n = 0; n < Count; ++n)
+        for (std::size_t byte = 0; byte < frameSize; ++byte)
+            numbers[n] |= std::uint32_t(Out[n * frameSize + byte]) << (8 * byte);
+    return numbers;
+}
+
+Frames Span(std::uint32_t First, std::uint32_t Last, std::uint32_t Step = 1, int Each = 1)
+{
+    Frames frames;
+    for (std::uint32_t n = First; n <= Last; n += Step)
+        for (int i = 0; i < Each; ++i)
+            frames.push_back(n);
+    return frames;
+}
+
+Frames Times(const Frames &Part, int Count)
+{
+    Frames frames;
+    for (int i = 0; i < Count; ++i)
+        frames.insert(frames.end(), Part.begin(), Part.end());
+    return frames;
+}
+
+Frames Then(Frames First, const Frames &Second)
+{
+    First.insert(First.end(), Second.begin(), Second.end());
+    return First;
+}
+
+// The frame rules taken literally: one frame at a time through a 4-byte buffer, the tail set
+// to the format's silence.
+Bytes Reference(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
+{
+    const std::int32_t outSize = Speed == smSlower   ? Wave.DataSize * 2
+                               : Speed == smFaster ? Wave.DataSize / 2
+                                                   : Wave.DataSize;
+    Bytes out(std::size_t(outSize), Wave.BitsPerSample == 8 ? 0x80 : 0x00);
+    const std::uint32_t frameSize = std::uint32_t(Wave.Channels * Wave.BitsPerSample / 8);
+    const std::uint32_t blockCount = std::uint32_t(Wave.DataSize) / frameSize / 100;
+    std::uint8_t frameBuf[4];
+    auto getFrame = [&](std::uint32_t n) {
+        std::memcpy(frameBuf, Wave.Data.get() + n * frameSize, frameSize);
+    };
+    auto putFrame = [&](std::uint32_t n) { std::memcpy(&out[n * frameSize], frameBuf, frameSize); };
+    for (std::uint32_t k = 0; k < blockCount; ++k) {
+        const std::uint32_t b = 100 * k;
+        for (std::uint32_t i = 0; i < 100; ++i) {
+            if (Pitch == pmHigher)
+                getFrame(2 * i <= 99 ? b + 2 * i : b + 2 * i - 100);
+            else if (Pitch == pmLower)
+                getFrame(b + i / 2);
+            else
+                getFrame(b + i);
+            if (Speed == smSlower) {
+                putFrame(2 * b + i);
+                putFrame(2 * b + 100 + i);
+            } else if (Speed == smFaster) {
+                if (i < 50)
+                    putFrame(b / 2 + i);
+            } else {
+                putFrame(b + i);
+            }
+        }
+    }
+    return out;
+}
+
+struct TDistorted {
+    std::unique_ptr<std::uint8_t[]> Data;
+    std::int32_t Size = -1;
+};
+
+TDistorted Distort(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
+{
+    TDistorted out;
+    DistortWave(Wave, Pitch, Speed, out.Data, out.Size);
+    return out;
+}
+
+TEST(DistortWave, OneBlockGivesTheFramesOfEachMode)
+{
+    const Frames evens = Span(0, 98, 2);
+    const Frames block = Span(0, 99);
+    const Frames held = Span(0, 49, 1, 2);
+    struct Case {
+        TPitchMode Pitch;
+        TSpeedMode Speed;
+        Frames Expected;
+    };
+    const Case cases[] = {
+        {pmHigher, smSlower, Times(evens, 4)}, {pmHigher, smNormal, Times(evens, 2)},
+        {pmHigher, smFaster, evens},           {pmNormal, smSlower, Times(block, 2)},
+        {pmNormal, smNormal, block},           {pmNormal, smFaster, Span(0, 49)},
+        {pmLower, smSlower, Times(held, 2)},   {pmLower, smNormal, held},
+        {pmLower, smFaster, Span(0, 24, 1, 2)},
+    };
+    for (const TFormat &format : Formats) {
+        const TWaveData wave = Recording(format, IndexedFrames(format, 100));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << format.Channels << "x" << format.Bits << " pitch "
+                                            << c.Pitch << " speed " << c.Speed);
+            const TDistorted out = Distort(wave, c.Pitch, c.Speed);
+            ASSERT_EQ(std::size_t(out.Size), c.Expected.size() * FrameSizeOf(format));
+            EXPECT_EQ(FrameNumbers(format, out.Data.get(), c.Expected.size()), c.Expected);
+        }
+    }
+}
+
+TEST(DistortWave, LaterBlocksLandWhereTheirSpeedPutsThem)
+{
+    const TFormat stereo16{2, 16};
+    struct Case {
+        std::size_t FrameCount;
+        TPitchMode Pitch;
+        TSpeedMode Speed;
+        Frames Expected;
+    };
+    const Case cases[] = {
+        {200, pmNormal, smSlower,
+         Then(Then(Span(0, 99), Span(0, 99)), Then(Span(100, 199), Span(100, 199)))},
+        {200, pmNormal, smFaster, Then(Span(0, 49), Span(100, 149))},
+        {600, pmHigher, smFaster, Span(0, 598, 2)},  // the recording at double speed
+        {300, pmLower, smNormal, Then(Then(Span(0, 49, 1, 2), Span(100, 149, 1, 2)),
+                                      Span(200, 249, 1, 2))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.FrameCount << " frames, pitch " << c.Pitch << " speed "
+                                        << c.Speed);
+        const TWaveData wave = Recording(stereo16, IndexedFrames(stereo16, c.FrameCount));
+        const TDistorted out = Distort(wave, c.Pitch, c.Speed);
+        EXPECT_EQ(FrameNumbers(stereo16, out.Data.get(), c.Expected.size()), c.Expected);
+    }
+}
+
+// What no whole block fills: frames after the last block, an incomplete last frame, or the
+// whole output of a recording shorter than a block.
+TEST(DistortWave, SizesFollowTheSpeedAndTheTailIsSilence)
+{
+    struct Case {
+        TFormat Format;
+        std::int32_t DataSize;
+        TSpeedMode Speed;
+        std::int32_t OutSize;
+        std::int32_t Filled;  // bytes the blocks write
+    };
+    const Case cases[] = {
+        {{1, 8}, 250, smNormal, 250, 200},   {{1, 8}, 250, smSlower, 500, 400},
+        {{1, 8}, 250, smFaster, 125, 100},   {{1, 8}, 1, smFaster, 0, 0},
+        {{1, 8}, 99, smSlower, 198, 0},      {{2, 16}, 3, smSlower, 6, 0},
+        {{2, 16}, 403, smNormal, 403, 400},  {{2, 16}, 403, smFaster, 201, 200},
+        {{1, 16}, 1001, smSlower, 2002, 2000}, {{2, 8}, 201, smFaster, 100, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Format.Channels << "x" << c.Format.Bits << " "
+                                        << c.DataSize << " bytes, speed " << c.Speed);
+        const TWaveData wave = Recording(c.Format, Bytes(std::size_t(c.DataSize), 0x11));
+        const TDistorted out = Distort(wave, pmNormal, c.Speed);
+        ASSERT_EQ(out.Size, c.OutSize);
+        ASSERT_NE(out.Data, nullptr);
+        const std::uint8_t silence = c.Format.Bits == 8 ? 0x80 : 0x00;
+        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + c.Filled), Bytes(std::size_t(c.Filled), 0x11));
+        EXPECT_EQ(Bytes(out.Data.get() + c.Filled, out.Data.get() + c.OutSize),
+                  Bytes(std::size_t(c.OutSize - c.Filled), silence));
+    }
+}
+
+// The fast paths against the frame rules, on random samples of many lengths.
+TEST(DistortWave, EqualsTheFrameByFrameRulesForEveryFormatModeAndLength)
+{
+    std::mt19937 random(20261218);
+    const std::size_t frameCounts[] = {0, 1, 99, 100, 101, 199, 250, 1000, 1234};
+    const std::size_t oddBytes[] = {0, 1, 3};
+    for (const TFormat &format : Formats) {
+        for (std::size_t frames : frameCounts) {
+            for (std::size_t odd : oddBytes) {
+                const std::size_t size = frames * FrameSizeOf(format) + odd % FrameSizeOf(format);
+                if (size == 0)
+                    continue;
+                Bytes samples(size);
+                for (auto &byte : samples)
+                    byte = std::uint8_t(random());
+                const TWaveData wave = Recording(format, samples);
+                for (TPitchMode pitch : {pmHigher, pmNormal, pmLower}) {
+                    for (TSpeedMode speed : {smSlower, smNormal, smFaster}) {
+                        SCOPED_TRACE(testing::Message() << format.Channels << "x" << format.Bits
+                                                        << " " << size << " bytes, pitch "
+                                                        << pitch << " speed " << speed);
+                        const Bytes expected = Reference(wave, pitch, speed);
+                        const TDistorted out = Distort(wave, pitch, speed);
+                        ASSERT_EQ(std::size_t(out.Size), expected.size());
+                        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + out.Size), expected);
+                        EXPECT_EQ(Bytes(wave.Data.get(), wave.Data.get() + size), samples);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DistortWave, RefusesToSlowDownAGibibyteBeforeTakingMemory)
+{
+    TWaveData wave = Recording({2, 16}, Bytes(4, 0));
+    wave.DataSize = 1 << 30;  // never read: the refusal comes first
+    std::unique_ptr<std::uint8_t[]> out;
+    std::int32_t outSize = 7;
+    allocationprobe::Reset();
+    EXPECT_THROW(DistortWave(wave, pmNormal, smSlower, out, outSize), std::length_error);
+    EXPECT_LT(allocationprobe::Largest(), std::size_t(1) << 20);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(outSize, 7);
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "WaveFile.h"
+
+namespace {
+
+using namespace wavebytes;
+
+using SaveWaveFileTest = TestFolder;
+
+Bytes FromHex(const std::string &Hex)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < Hex.size(); i += 3)
+        bytes.push_back(std::uint8_t(std::stoul(Hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+mode_t ModeOf(const std::filesystem::path &Path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(Path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST_F(SaveWaveFileTest, WritesTheHeaderByteForByte)
+{
+    const Bytes samples = Counting(1000);
+    const auto path = Folder() / "out.wav";
+    ASSERT_TRUE(SaveWaveFile(path, samples.data(), 1000, 22050, 2, 16));
+    const Bytes file = Contents(path);
+    ASSERT_EQ(file.size(), 1044u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 44),
+              FromHex("52 49 46 46 0C 04 00 00 57 41 56 45 66 6D 74 20 10 00 00 00 01 00 02 00 "
+                      "22 56 00 00 88 58 01 00 04 00 10 00 64 61 74 61 E8 03 00 00 "));
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), samples);
+}
+
+TEST_F(SaveWaveFileTest, PadsOddDataAndWritesEmptyData)
+{
+    const Bytes five = Counting(5, 1);
+    const auto odd = Folder() / "odd.wav";
+    ASSERT_TRUE(SaveWaveFile(odd, five.data(), 5, 8000, 1, 8));
+    EXPECT_EQ(Contents(odd), Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", five)})));
+    EXPECT_EQ(Contents(odd).size(), 50u);
+
+    const auto empty = Folder() / "empty.wav";
+    ASSERT_TRUE(SaveWaveFile(empty, nullptr, 0, 8000, 1, 8));
+    EXPECT_EQ(Contents(empty), Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", {})})));
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
+    EXPECT_FALSE(LoadWaveFile(empty, data, size, rate, channels, bits));
+}
+
+// Byte rate and block align are 32-bit products that keep their low bits, divided with
+// truncation toward zero.
+TEST_F(SaveWaveFileTest, FormsByteRateAndBlockAlignIn32Bits)
+{
+    struct Case {
+        std::int32_t SampleRate, Channels, Bits;
+        std::uint32_t ByteRate;
+        std::uint16_t BlockAlign;
+    };
+    const Case cases[] = {
+        {44100, 2, 16, 176400, 4},
+        {8000, 1, 8, 8000, 1},
+        {0, 2, 8, 0, 2},
+        {0x40000000, 2, 16, 0, 4},                          // 2^35: nothing of it is left
+        {0x10000001, 2, 16, 4, 4},                          // 0x2'00000020 keeps 0x20
+        {0x04000001, 2, 16, std::uint32_t(-268435452), 4},  // 0x80000020 is negative
+        {-1, 1, 8, 0xFFFFFFFFu, 1},                         // -8 / 8 keeps its sign
+    };
+    const auto path = Folder() / "rate.wav";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.SampleRate);
+        const std::uint8_t sample = 0;
+        ASSERT_TRUE(SaveWaveFile(path, &sample, 1, c.SampleRate, c.Channels, c.Bits));
+        const Bytes file = Contents(path);
+        EXPECT_EQ(Bytes(file.begin() + 24, file.begin() + 36),
+                  Cat({U32(std::uint32_t(c.SampleRate)), U32(c.ByteRate), U16(c.BlockAlign),
+                       U16(std::uint16_t(c.Bits))}));
+    }
+}
+
+TEST_F(SaveWaveFileTest, SavedFilesLoadBackEqual)
+{
+    struct Case {
+        std::int32_t Channels, Bits, SampleRate, DataSize;
+    };
+    const Case cases[] = {{1, 8, 8000, 1}, {1, 8, 11025, 1001}, {2, 8, 22050, 6},
+                          {1, 16, 0, 7},   {2, 16, 44100, 4000}, {2, 16, -5, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Channels << "x" << c.Bits << " " << c.DataSize);
+        const Bytes samples = Counting(std::size_t(c.DataSize), 7);
+        const auto path = Folder() / "round.wav";
+        ASSERT_TRUE(SaveWaveFile(path, samples.data(), c.DataSize, c.SampleRate, c.Channels,
+                                 c.Bits));
+        std::unique_ptr<std::uint8_t[]> data;
+        std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
+        ASSERT_TRUE(LoadWaveFile(path, data, size, rate, channels, bits));
+        EXPECT_EQ(Bytes(data.get(), data.get() + size), samples);
+        EXPECT_EQ(rate, c.SampleRate);
+        EXPECT_EQ(channels, c.Channels);
+        EXPECT_EQ(bits, c.Bits);
+    }
+}
+
+TEST_F(SaveWaveFileTest, ReplacesALongerFileWholeAndKeepsItsPermissions)
+{
+    const auto path = Put("old.wav", Filled(5000, 0xEE));
+    ::chmod(path.c_str(), 0640);
+    const Bytes samples = Counting(10);
+    ASSERT_TRUE(SaveWaveFile(path, samples.data(), 10, 8000, 1, 8));
+    EXPECT_EQ(Contents(path), Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", samples)})));
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"old.wav"});
+}
+
+TEST_F(SaveWaveFileTest, NewFileGetsTheUsualPermissions)
+{
+    const mode_t mask = ::umask(0027);
+    const std::uint8_t sample = 0x80;
+    const bool saved = SaveWaveFile(Folder() / "new.wav", &sample, 1, 8000, 1, 8);
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ModeOf(Folder() / "new.wav"), 0640u);
+}
+
+TEST_F(SaveWaveFileTest, WritesNamesWithAnyCharacter)
+{
+    const auto path = Folder() / std::filesystem::path(u8"Grüße – 音声 🎤 ǅ.wav");
+    const Bytes samples = Counting(4);
+    ASSERT_TRUE(SaveWaveFile(path, samples.data(), 4, 8000, 2, 16));
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
+    ASSERT_TRUE(LoadWaveFile(path, data, size, rate, channels, bits));
+    EXPECT_EQ(Bytes(data.get(), data.get() + size), samples);
+}
+
+TEST_F(SaveWaveFileTest, SavingThroughALinkReplacesTheLinkedFile)
+{
+    const auto real = Put("real.wav", Filled(100, 0xEE));
+    std::filesystem::create_symlink("real.wav", Folder() / "link.wav");
+    const Bytes samples = Counting(2);
+    ASSERT_TRUE(SaveWaveFile(Folder() / "link.wav", samples.data(), 2, 8000, 1, 8));
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder() / "link.wav"));
+    EXPECT_EQ(Contents(real).size(), 46u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"link.wav", "real.wav"}));
+}
+
+// A write that fails half-way (here: the file size limit, as on a full disk) must leave the
+// old file exactly as it was and no temporary file behind.
+TEST_F(SaveWaveFileTest, FailedWriteLeavesTheTargetIntact)
+{
+    const Bytes old = Filled(300, 0xEE);
+    const auto path = Put("keep.wav", old);
+    const Bytes samples = Counting(100000);
+
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool result = SaveWaveFile(path, samples.data(), 100000, 8000, 1, 8);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.wav"});
+}
+
+TEST_F(SaveWaveFileTest, RefusesTargetsThatCannotBeWritten)
+{
+    std::filesystem::create_directory(Folder() / "folder.wav");
+    const std::uint8_t sample = 0;
+    EXPECT_FALSE(SaveWaveFile(Folder() / "folder.wav", &sample, 1, 8000, 1, 8));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder() / "folder.wav"));
+    EXPECT_FALSE(SaveWaveFile(Folder() / "missing" / "x.wav", &sample, 1, 8000, 1, 8));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.wav"});
+}
+
+TEST_F(SaveWaveFileTest, RefusesAFolderWithoutWriteAccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write anywhere";
+    const auto locked = Folder() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read
+                                             | std::filesystem::perms::owner_exec);
+    const std::uint8_t sample = 0;
+    EXPECT_FALSE(SaveWaveFile(locked / "x.wav", &sample, 1, 8000, 1, 8));
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+}
+
+std::string Output(const std::string &Command)
+{
+    std::string text;
+    if (FILE *pipe = ::popen(Command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+bool HasTool(const std::string &Name)
+{
+    return std::system(("command -v " + Name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(SaveWaveFileTest, OtherProgramsReadTheSavedFile)
+{
+    struct Case {
+        std::int32_t Channels, Bits, SampleRate, DataSize;
+        const char *Soxi;    // channels, rate, bits, samples per channel
+        const char *Python;  // channels, sample width, rate, frames, the samples in hex
+    };
+    const Case cases[] = {
+        {1, 8, 8000, 5, "1 8000 8 5\n", "1 1 8000 5 0102030405\n"},
+        {2, 16, 44100, 8, "2 44100 16 2\n", "2 2 44100 2 0102030405060708\n"},
+    };
+    const bool haveSoxi = HasTool("soxi");
+    const bool havePython = HasTool("python3");
+    if (!haveSoxi && !havePython)
+        GTEST_SKIP() << "neither soxi nor python3 is installed";
+    for (const Case &c : cases) {
+        const auto path = Folder() / "other.wav";
+        const Bytes samples = Counting(std::size_t(c.DataSize), 1);
+        ASSERT_TRUE(SaveWaveFile(path, samples.data(), c.DataSize, c.SampleRate, c.Channels,
+                                 c.Bits));
+        const std::string file = "'" + path.string() + "'";
+        if (haveSoxi) {
+            EXPECT_EQ(Output("echo $(soxi -c " + file + ") $(soxi -r " + file + ") $(soxi -b "
+                             + file + ") $(soxi -s " + file + ")"),
+                      c.Soxi);
+        }
+        if (havePython) {
+            EXPECT_EQ(Output("python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); "
+                             "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
+                             "w.getnframes(), w.readframes(w.getnframes()).hex())' "
+                             + file),
+                      c.Python);
+        }
+    }
+}
+
+} // namespace

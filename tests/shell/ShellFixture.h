@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A temporary folder with what a file list has to tell apart:
+//   Alpha/        folder, holds d.wav and the folder tief/
+//   zeta/         folder
+//   .versteckt/   hidden folder
+//   zu-Alpha      symbolic link to Alpha/
+//   b.wav  C.WAV  a.Wav  "Grüße – 音.wav"  .leise.wav (hidden)   matching "*.wav" in any case
+//   notiz.txt  LIESMICH                                         matching no "*.wav"
+class TShellFixture {
+public:
+    TShellFixture()
+    {
+        for (const QString &folder : {u"Alpha"_qs, u"Alpha/tief"_qs, u"zeta"_qs, u".versteckt"_qs})
+            QDir(Root()).mkpath(folder);
+        for (const QString &file : AllFiles())
+            Write(file, file.toUtf8());
+        Write(u"Alpha/d.wav"_qs, "d");
+        QFile::link(Path(u"Alpha"_qs), Path(u"zu-Alpha"_qs));
+    }
+
+    bool IsValid() const { return m_dir.isValid(); }
+    QString Root() const { return m_dir.path(); }
+    QString Path(const QString &Name) const { return m_dir.filePath(Name); }
+
+    static QStringList Folders() { return {u"Alpha"_qs, u"zeta"_qs, u".versteckt"_qs, u"zu-Alpha"_qs}; }
+    static QStringList WavFiles()
+    {
+        return {u"b.wav"_qs, u"C.WAV"_qs, u"a.Wav"_qs, u"Grüße – 音.wav"_qs, u".leise.wav"_qs};
+    }
+    static QStringList OtherFiles() { return {u"notiz.txt"_qs, u"LIESMICH"_qs}; }
+    static QStringList AllFiles() { return WavFiles() + OtherFiles(); }
+
+    void Write(const QString &Name, const QByteArray &Bytes) const
+    {
+        QFile file(Path(Name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};

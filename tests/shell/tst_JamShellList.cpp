@@ -1,0 +1,419 @@
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "JamShellList.h"
+#include "ShellFixture.h"
+
+namespace {
+// Names as the list shows them, top to bottom.
+QStringList Shown(const TJamShellList &List)
+{
+    QStringList names;
+    const QAbstractItemModel *model = List.model();
+    for (int row = 0; row < model->rowCount(List.rootIndex()); ++row)
+        names << model->index(row, 0, List.rootIndex()).data().toString();
+    return names;
+}
+
+QStringList Sorted(QStringList Names)
+{
+    Names.sort();
+    return Names;
+}
+
+QModelIndex Entry(const TJamShellList &List, const QString &Name)
+{
+    const QAbstractItemModel *model = List.model();
+    for (int row = 0; row < model->rowCount(List.rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, List.rootIndex());
+        if (index.data().toString() == Name)
+            return index;
+    }
+    return QModelIndex();
+}
+
+int Row(const TJamShellList &List, const QString &Name)
+{
+    return Entry(List, Name).row();
+}
+
+QPoint InWindow(const TJamShellList &List, const QModelIndex &Index)
+{
+    return List.viewport()->mapTo(List.window(), List.visualRect(Index).center());
+}
+}
+
+class TJamShellListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void masks_data();
+    void masks();
+    void foldersSortFirst();
+    void sameMaskDoesNotRefill();
+    void firstSelectedFollowsListOrder();
+    void shellBrowserDescribesEntry_data();
+    void shellBrowserDescribesEntry();
+    void shellBrowserIgnoresForeignIndex();
+    void defaultCommand_data();
+    void defaultCommand();
+    void folderPathSeparators_data();
+    void folderPathSeparators();
+    void doubleClickGoesToHandlerOnly();
+    void doubleClickWithoutHandlerOpensFolder();
+    void keyPress_data();
+    void keyPress();
+    void renameInPlace();
+    void renameOntoExistingNameLosesNothing();
+
+private:
+    void ShowList();
+    void WaitListed();
+    void Select(const QStringList &Names);
+
+    TShellFixture *m_files = nullptr;
+    TJamShellList *m_list = nullptr;
+};
+
+void TJamShellListTest::init()
+{
+    m_files = new TShellFixture;
+    QVERIFY(m_files->IsValid());
+    m_list = new TJamShellList;
+    m_list->resize(500, 400);
+    m_list->SetFilter(u"*.wav"_qs);
+    m_list->SetFolder(m_files->Root());
+}
+
+void TJamShellListTest::cleanup()
+{
+    delete m_list;
+    m_list = nullptr;
+    delete m_files;
+    m_files = nullptr;
+}
+
+void TJamShellListTest::ShowList()
+{
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+    m_list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_list));
+    m_list->setFocus();
+    WaitListed();
+}
+
+// The model lists a folder in the background and sorts it after: wait for both.
+void TJamShellListTest::WaitListed()
+{
+    const int count = int(TShellFixture::Folders().size() + TShellFixture::WavFiles().size());
+    QTRY_COMPARE(m_list->model()->rowCount(m_list->rootIndex()), count);
+    QTRY_VERIFY(Row(*m_list, u"zeta"_qs) < Row(*m_list, u"a.Wav"_qs)
+                && Row(*m_list, u"a.Wav"_qs) < Row(*m_list, u"C.WAV"_qs));
+}
+
+void TJamShellListTest::Select(const QStringList &Names)
+{
+    m_list->clearSelection();
+    for (const QString &name : Names) {
+        const QModelIndex index = Entry(*m_list, name);
+        QVERIFY2(index.isValid(), qPrintable(name));
+        m_list->selectionModel()->select(index, QItemSelectionModel::Select
+                                                    | QItemSelectionModel::Rows);
+    }
+}
+
+void TJamShellListTest::masks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList wav = TShellFixture::WavFiles();
+    QTest::newRow("lower-case mask, any case of name") << u"*.wav"_qs << wav;
+    QTest::newRow("upper-case mask") << u"*.WAV"_qs << wav;
+    QTest::newRow("*.* lists names without a dot too") << u"*.*"_qs << TShellFixture::AllFiles();
+    QTest::newRow("empty mask lists every file") << QString() << TShellFixture::AllFiles();
+    QTest::newRow("one name") << u"notiz.txt"_qs << QStringList{u"notiz.txt"_qs};
+    QTest::newRow("several masks") << u"*.txt;c.*"_qs << QStringList{u"notiz.txt"_qs, u"C.WAV"_qs};
+    QTest::newRow("nothing matches") << u"*.aiff"_qs << QStringList{};
+}
+
+void TJamShellListTest::masks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, files);
+
+    m_list->SetFilter(mask);
+    QCOMPARE(m_list->Filter(), mask);
+    // Folders, hidden ones included, stay whatever the mask.
+    QTRY_COMPARE(Sorted(Shown(*m_list)), Sorted(TShellFixture::Folders() + files));
+}
+
+void TJamShellListTest::foldersSortFirst()
+{
+    m_list->SetFilter(u"*.*"_qs);
+    QTRY_COMPARE(Shown(*m_list).size(), int(TShellFixture::Folders().size()
+                                            + TShellFixture::AllFiles().size()));
+    const QStringList shown = Shown(*m_list);
+    QCOMPARE(Sorted(shown.mid(0, TShellFixture::Folders().size())),
+             Sorted(TShellFixture::Folders()));
+}
+
+void TJamShellListTest::sameMaskDoesNotRefill()
+{
+    WaitListed();
+    Select({u"b.wav"_qs});
+    QSignalSpy layout(m_list->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy removed(m_list->model(), &QAbstractItemModel::rowsRemoved);
+
+    m_list->SetFilter(u"*.wav"_qs);
+    QTest::qWait(200);
+    QCOMPARE(layout.count() + removed.count(), 0);
+    QCOMPARE(m_list->SelCount(), 1);
+
+    // The same watch does see a refill for another mask.
+    m_list->SetFilter(u"*.WAV"_qs);
+    QTRY_VERIFY(layout.count() + removed.count() > 0);
+}
+
+void TJamShellListTest::firstSelectedFollowsListOrder()
+{
+    ShowList();
+    QCOMPARE(m_list->SelCount(), 0);
+    QVERIFY(!m_list->FirstSelected().isValid());
+
+    // Picked bottom first, by the mouse, as a user would with Ctrl.
+    QWindow *window = m_list->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(*m_list, Entry(*m_list, u"C.WAV"_qs)));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier,
+                      InWindow(*m_list, Entry(*m_list, u"a.Wav"_qs)));
+    QCOMPARE(m_list->SelCount(), 2);
+    QCOMPARE(m_list->FirstSelected().data().toString(), u"a.Wav"_qs);
+
+    m_list->sortByColumn(0, Qt::DescendingOrder);
+    QTRY_COMPARE(m_list->FirstSelected().data().toString(), u"C.WAV"_qs);
+    QCOMPARE(m_list->SelCount(), 2);
+}
+
+void TJamShellListTest::shellBrowserDescribesEntry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+
+    QTest::newRow("folder") << u"Alpha"_qs << true;
+    QTest::newRow("hidden folder") << u".versteckt"_qs << true;
+    QTest::newRow("link to a folder") << u"zu-Alpha"_qs << true;
+    QTest::newRow("file") << u"b.wav"_qs << false;
+    QTest::newRow("hidden file") << u".leise.wav"_qs << false;
+    QTest::newRow("unicode name") << u"Grüße – 音.wav"_qs << false;
+}
+
+void TJamShellListTest::shellBrowserDescribesEntry()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+
+    WaitListed();
+    TShellBrowser &browser = m_list->ShellBrowser();
+    browser.SetItem(Entry(*m_list, name).siblingAtColumn(2));  // any column of the row
+    QCOMPARE(browser.IsFolder(), folder);
+    QCOMPARE(browser.ObjectName(), name);
+    QCOMPARE(QFileInfo(browser.Path()), QFileInfo(m_files->Path(name)));
+}
+
+void TJamShellListTest::shellBrowserIgnoresForeignIndex()
+{
+    TJamShellList other;
+    other.SetFolder(m_files->Root());
+    QTRY_VERIFY(Entry(other, u"Alpha"_qs).isValid());
+
+    TShellBrowser &browser = m_list->ShellBrowser();
+    browser.SetItem(Entry(other, u"Alpha"_qs));
+    QVERIFY(!browser.IsFolder());
+    QCOMPARE(browser.ObjectName(), QString());
+}
+
+void TJamShellListTest::defaultCommand_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("opened");  // "" keeps the folder
+
+    QTest::newRow("one folder") << QStringList{u"Alpha"_qs} << u"Alpha"_qs;
+    QTest::newRow("link to a folder") << QStringList{u"zu-Alpha"_qs} << u"zu-Alpha"_qs;
+    QTest::newRow("folder first of several") << QStringList{u"b.wav"_qs, u"Alpha"_qs}
+                                            << u"Alpha"_qs;
+    QTest::newRow("file") << QStringList{u"b.wav"_qs} << QString();
+    QTest::newRow("nothing selected") << QStringList{} << QString();
+}
+
+void TJamShellListTest::defaultCommand()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, opened);
+
+    WaitListed();
+    Select(selected);
+    QSignalSpy changed(m_list, &TJamShellList::FolderChanged);
+
+    m_list->InvokeCommandOnSelected(u"default"_qs);
+
+    const QString folder = opened.isEmpty() ? m_files->Root() : m_files->Path(opened);
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(folder));
+    QCOMPARE(changed.count(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) {
+        QCOMPARE(changed.first().first().toString(), m_list->Folder());
+        QCOMPARE(m_list->SelCount(), 0);
+        QTRY_COMPARE(Shown(*m_list), (QStringList{u"tief"_qs, u"d.wav"_qs}));
+    }
+}
+
+void TJamShellListTest::folderPathSeparators_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("file system root keeps its separator") << u"/"_qs << u"/"_qs;
+    QTest::newRow("trailing separator dropped") << u"%1/Alpha/"_qs << u"%1/Alpha"_qs;
+    QTest::newRow("plain folder") << u"%1/zeta"_qs << u"%1/zeta"_qs;
+    QTest::newRow("no such folder keeps the old one") << u"%1/fehlt"_qs << u"%1"_qs;
+    QTest::newRow("file keeps the old folder") << u"%1/b.wav"_qs << u"%1"_qs;
+}
+
+void TJamShellListTest::folderPathSeparators()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, folder);
+
+    m_list->SetFolder(given.replace(u"%1"_qs, m_files->Root()));
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(folder.replace(u"%1"_qs, m_files->Root())));
+}
+
+void TJamShellListTest::doubleClickGoesToHandlerOnly()
+{
+    ShowList();
+    QSignalSpy dblClick(m_list, &TJamShellList::DblClick);
+    QSignalSpy changed(m_list, &TJamShellList::FolderChanged);
+
+    const QPoint onFolder = InWindow(*m_list, Entry(*m_list, u"Alpha"_qs));
+    QTest::mouseDClick(m_list->window()->windowHandle(), Qt::LeftButton, {}, onFolder);
+
+    QCOMPARE(dblClick.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Root()));
+    QCOMPARE(m_list->FirstSelected().data().toString(), u"Alpha"_qs);
+    QVERIFY(!m_list->IsEditing());
+}
+
+void TJamShellListTest::doubleClickWithoutHandlerOpensFolder()
+{
+    ShowList();
+    QSignalSpy changed(m_list, &TJamShellList::FolderChanged);  // a spy is no DblClick handler
+
+    const QPoint onFolder = InWindow(*m_list, Entry(*m_list, u"Alpha"_qs));
+    QTest::mouseDClick(m_list->window()->windowHandle(), Qt::LeftButton, {}, onFolder);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Path(u"Alpha"_qs)));
+}
+
+void TJamShellListTest::keyPress_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("swallow");
+    QTest::addColumn<QString>("received");  // characters the handler saw
+    QTest::addColumn<bool>("opened");       // the list went into the selected folder
+
+    QTest::newRow("Return swallowed") << int(Qt::Key_Return) << true << u"\r"_qs << false;
+    QTest::newRow("keypad Enter swallowed") << int(Qt::Key_Enter) << true << u"\r"_qs << false;
+    QTest::newRow("Return passed on") << int(Qt::Key_Return) << false << u"\r"_qs << true;
+    QTest::newRow("letter passed on") << int(Qt::Key_Z) << false << u"z"_qs << false;
+    QTest::newRow("F2 is no character") << int(Qt::Key_F2) << true << QString() << false;
+    QTest::newRow("arrow is no character") << int(Qt::Key_Down) << true << QString() << false;
+}
+
+void TJamShellListTest::keyPress()
+{
+    QFETCH(int, key);
+    QFETCH(bool, swallow);
+    QFETCH(QString, received);
+    QFETCH(bool, opened);
+
+    ShowList();
+    m_list->setCurrentIndex(Entry(*m_list, u"Alpha"_qs));
+    QString seen;
+    connect(m_list, &TJamShellList::KeyPress, this, [&](QChar &Key) {
+        seen += Key;
+        if (swallow)
+            Key = QChar(0);
+    });
+
+    QTest::keyClick(m_list->window()->windowHandle(), Qt::Key(key));
+
+    QCOMPARE(seen, received);
+    const QString folder = opened ? m_files->Path(u"Alpha"_qs) : m_files->Root();
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(folder));
+    if (key == Qt::Key_F2)
+        QVERIFY(m_list->IsEditing());
+    disconnect(m_list, &TJamShellList::KeyPress, this, nullptr);
+}
+
+void TJamShellListTest::renameInPlace()
+{
+    ShowList();
+    QWindow *window = m_list->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      InWindow(*m_list, Entry(*m_list, u"b.wav"_qs).siblingAtColumn(1)));
+    QString seen;
+    connect(m_list, &TJamShellList::KeyPress, this, [&](QChar &Key) { seen += Key; });
+
+    QVERIFY(!m_list->IsEditing());
+    QTest::keyClick(window, Qt::Key_F2);  // from the size column: the name is edited
+    QVERIFY(m_list->IsEditing());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), u"b.wav"_qs);
+
+    editor->selectAll();
+    editor->insert(u"Grüße – 音 neu"_qs);
+    for (const char key : QByteArray(".wav"))  // routed like typing, to the focused editor
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Return);
+
+    QCOMPARE(seen, QString());
+    QTRY_VERIFY(!m_list->IsEditing());
+    QTRY_VERIFY(QFileInfo::exists(m_files->Path(u"Grüße – 音 neu.wav"_qs)));
+    QVERIFY(!QFileInfo::exists(m_files->Path(u"b.wav"_qs)));
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Root()));
+    disconnect(m_list, &TJamShellList::KeyPress, this, nullptr);
+}
+
+void TJamShellListTest::renameOntoExistingNameLosesNothing()
+{
+    ShowList();
+    m_list->setCurrentIndex(Entry(*m_list, u"b.wav"_qs));
+    QWindow *window = m_list->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"C.WAV"_qs);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!m_list->IsEditing());
+    QTest::qWait(100);
+
+    for (const QString &name : {u"b.wav"_qs, u"C.WAV"_qs}) {
+        QFile file(m_files->Path(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), name.toUtf8());
+    }
+}
+
+QTEST_MAIN(TJamShellListTest)
+#include "tst_JamShellList.moc"
