@@ -1,7 +1,34 @@
-#include <cstdio>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-int main()
+#include "Application.h"
+#include "MainUnit.h"
+
+namespace {
+
+// Qt's own texts (file dialog, buttons) in the desktop's language; the program's own are German.
+void LoadQtTranslations(TApplication &App)
 {
-    std::puts("Sprach-Knautscher 1.0: the windows are not built yet.");
-    return 0;
+    auto *Translator = new QTranslator(&App);
+    if (Translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        App.installTranslator(Translator);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TApplication App(argc, argv);
+    App.Title = QStringLiteral("Sprach-Knautscher 1.0");
+    App.setDesktopFileName(QStringLiteral("knautscher"));
+    LoadQtTranslations(App);
+
+    TMainForm MainWindow;
+    MainForm = &MainWindow;
+    MainWindow.show();
+    const int Result = App.exec();
+    MainForm = nullptr;
+    return Result;
 }

@@ -1,1 +1,98 @@
 #include "Application.h"
+
+#include <new>
+
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+const QString DefaultCaption = QStringLiteral("Fehler");
+const QString OutOfMemoryText = QStringLiteral("Zu wenig Arbeitsspeicher");
+
+// The window descriptions name the fonts of the desktop they were drawn on; these are the
+// installed faces closest to them in width, so that no caption gets clipped.
+void SubstituteDesignFonts()
+{
+    const QStringList SansFaces = {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), SansFaces);
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"), SansFaces);
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), SansFaces);
+}
+
+QMessageBox::Icon IconOf(int Flags)
+{
+    switch (Flags & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    Application = this;
+    SubstituteDesignFonts();
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+int TApplication::MessageBox(const QString &Text, const QString &Caption, int Flags)
+{
+    QWidget *Owner = activeModalWidget() ? activeModalWidget() : activeWindow();
+    QMessageBox Box(IconOf(Flags), Caption.isEmpty() ? DefaultCaption : Caption, Text,
+                    QMessageBox::NoButton, Owner);
+    Box.setWindowModality(Qt::ApplicationModal);
+    QPushButton *Ok = Box.addButton(QMessageBox::Ok);
+    Box.setDefaultButton(Ok);
+    if ((Flags & 0x0F) == MB_OKCANCEL)
+        Box.setEscapeButton(Box.addButton(QMessageBox::Cancel));
+    else
+        Box.setEscapeButton(Ok);
+    Box.exec();
+    return Box.clickedButton() == Ok ? IDOK : IDCANCEL;
+}
+
+void TApplication::ShowException(const std::exception &E)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&E))
+        ShowErrorText(OutOfMemoryText);
+    else
+        ShowErrorText(QString::fromUtf8(E.what()));
+}
+
+void TApplication::ShowErrorText(const QString &Text)
+{
+    QWidget *Owner = activeModalWidget() ? activeModalWidget() : activeWindow();
+    QMessageBox Box(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
+    Box.setWindowModality(Qt::ApplicationModal);
+    Box.exec();
+}
+
+// Exceptions must not cross the event loop: whatever a handler lets escape is reported here
+// and the program goes on.
+bool TApplication::notify(QObject *Receiver, QEvent *Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception &E) {
+        ShowException(E);
+    } catch (...) {
+        ShowErrorText(QStringLiteral("Unbekannter Fehler"));
+    }
+    return false;
+}

@@ -1,1 +1,47 @@
 #pragma once
+
+#include <exception>
+
+#include <QApplication>
+#include <QString>
+
+class QObject;
+class QEvent;
+
+// Results and flags of the application's message box, with the values the program's windows
+// were written against.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int MB_OK = 0x00;
+constexpr int MB_OKCANCEL = 0x01;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONINFORMATION = 0x40;
+
+// The application object: its title, the message box every window uses, and the default
+// error box for an exception that an event handler lets escape.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    // Caption of the default error box; also what the desktop shows for the program.
+    QString Title;
+
+    // A modal box owned by the active window; an empty caption shows "Fehler".
+    // Returns IDOK or IDCANCEL (Escape and the close button of an OK/Cancel box: IDCANCEL).
+    int MessageBox(const QString &Text, const QString &Caption, int Flags);
+
+    // The default error box: the exception's text under the title, with the error icon.
+    void ShowException(const std::exception &E);
+
+    bool notify(QObject *Receiver, QEvent *Event) override;
+
+private:
+    void ShowErrorText(const QString &Text);
+};
+
+// The one application object, valid while it lives.
+extern TApplication *Application;

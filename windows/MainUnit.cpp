@@ -1,1 +1,144 @@
 #include "MainUnit.h"
+
+#include <exception>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSessionManager>
+
+#include "Application.h"
+#include "JamShellLink.h"
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+const QString CloseQuestionText =
+    QStringLiteral("Hiermit beenden Sie das Programm! Alle nicht gespeicherten Daten gehen verloren!");
+const QString CloseQuestionCaption = QStringLiteral("Programm beenden");
+
+const QString FileTypes = QStringLiteral("WAV-Dateien|*.wav|Alle Dateien(*.*)|*.*");
+const QString StartMask = QStringLiteral("*.wav");
+
+// The tree's share of the height as the window description lays it out; a splitter takes
+// its sizes only from code.
+constexpr int TreeHeight = 137;
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+    // Centred on the screen when first shown.
+    if (const QScreen *Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
+    SetUpFilePage(Splitter3, JamShellList1, FilterComboBox1);
+    SetUpFilePage(Splitter1, JamShellList2, FilterComboBox2);
+    JamShellLink1 = new TJamShellLink(this);
+    JamShellLink1->SetTree(JamShellTree1);
+    JamShellLink1->SetList(JamShellList1);
+    JamShellLink2 = new TJamShellLink(this);
+    JamShellLink2->SetTree(JamShellTree2);
+    JamShellLink2->SetList(JamShellList2);
+    ConnectHandlers();
+    try {
+        FormCreate();
+    } catch (const std::exception &E) {
+        Application->ShowException(E);
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    try {
+        FormDestroy();
+    } catch (const std::exception &E) {
+        Application->ShowException(E);
+    }
+}
+
+// What the window description gives these pages but Designer cannot hold: the splitter's
+// share and the file types.
+void TMainForm::SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box)
+{
+    Splitter->setSizes({TreeHeight, Splitter->height() - TreeHeight});
+    Box->SetFilter(FileTypes);
+    List->SetFilter(StartMask);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    connect(EndeBtn, &TImage::Click, this, &TMainForm::EndeBtnClick);
+    connect(EndeBtnDown, &TImage::Click, this, &TMainForm::EndeBtnClick);
+    connect(EndeBtn, &TImage::MouseDown, this, &TMainForm::EndeBtnMouseDown);
+    connect(EndeBtn, &TImage::MouseMove, this, &TMainForm::EndeBtnMouseMove);
+    connect(EndeBtn, &TImage::MouseUp, this, &TMainForm::EndeBtnMouseUp);
+    connect(ueberbtn, &TImage::Click, this, &TMainForm::ueberbtnClick);
+    connect(ueberbtn, &TImage::MouseDown, this, &TMainForm::ueberbtnMouseDown);
+    connect(ueberbtn, &TImage::MouseMove, this, &TMainForm::ueberbtnMouseMove);
+    connect(ueberbtn, &TImage::MouseUp, this, &TMainForm::ueberbtnMouseUp);
+    connect(ueberBtn2, &TImage::Click, this, &TMainForm::ueberBtn2Click);
+    connect(GoBtn1, &TImage::Click, this, &TMainForm::GoBtn1Click);
+    // Like the other pressed pictures, so that a pair left down still works as a button.
+    connect(GoBtn1Down, &TImage::Click, this, &TMainForm::GoBtn1Click);
+    connect(GoBtn1, &TImage::MouseDown, this, &TMainForm::GoBtn1MouseDown);
+    connect(GoBtn1, &TImage::MouseMove, this, &TMainForm::GoBtn1MouseMove);
+    connect(GoBtn1, &TImage::MouseUp, this, &TMainForm::GoBtn1MouseUp);
+    connect(wwwBtn, &QToolButton::clicked, this, &TMainForm::wwwBtnClick);
+
+    connect(FilterComboBox1, &TFilterComboBox::Change, this, &TMainForm::FilterComboBox1Change);
+    connect(JamShellList1, &TJamShellList::DblClick, this, &TMainForm::JamShellList1DblClick);
+    connect(JamShellList1, &TJamShellList::KeyPress, this, &TMainForm::JamShellList1KeyPress,
+            Qt::DirectConnection);
+    connect(FilterComboBox2, &TFilterComboBox::Change, this, &TMainForm::FilterComboBox2Change);
+    connect(JamShellList2, &TJamShellList::DblClick, this, &TMainForm::JamShellList2DblClick);
+    connect(JamShellList2, &TJamShellList::KeyPress, this, &TMainForm::JamShellList2KeyPress,
+            Qt::DirectConnection);
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionCloseQuery);
+}
+
+void TMainForm::FormCreate()
+{
+    ProgramDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    if (!ProgramDir.endsWith(QDir::separator()))
+        ProgramDir += QDir::separator();
+    SaveDialog1.InitialDir = ProgramDir;
+    JamShellTree1->SetSelectedFolder(ProgramDir);
+    JamShellTree2->SetSelectedFolder(ProgramDir);
+}
+
+void TMainForm::FormDestroy()
+{
+    Wave.Data.reset();
+    Wave.DataSize = 0;
+}
+
+void TMainForm::FormCloseQuery(bool &CanClose)
+{
+    CanClose = Application->MessageBox(CloseQuestionText, CloseQuestionCaption,
+                                       MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    bool CanClose = true;
+    FormCloseQuery(CanClose);
+    Event->setAccepted(CanClose);
+}
+
+// Logging off asks the same question; Cancel refuses the log-off.
+void TMainForm::SessionCloseQuery(QSessionManager &Manager)
+{
+    if (!Manager.allowsInteraction())
+        return;
+    bool CanClose = true;
+    FormCloseQuery(CanClose);
+    Manager.release();
+    if (!CanClose)
+        Manager.cancel();
+}

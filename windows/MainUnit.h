@@ -1,1 +1,89 @@
 #pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "Distortion.h"
+#include "SaveDialog.h"
+#include "WaveFile.h"
+#include "ui_MainUnit.h"
+
+class QChar;
+class QCloseEvent;
+class QSessionManager;
+class TJamShellLink;
+
+// The main window: the three pages, the image buttons, the loaded recording.
+class TMainForm : public QMainWindow, private Ui::TMainForm
+{
+    Q_OBJECT
+    friend class TMainFormTest;
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    QString ProgramDir;  // ends in the separator
+    TWaveData Wave;      // DataSize 0: nothing loaded
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+
+private slots:
+    void FormCreate();
+    void FormDestroy();
+    void FormCloseQuery(bool &CanClose);
+    void SessionCloseQuery(QSessionManager &Manager);
+
+    // image buttons
+    void EndeBtnClick();
+    void EndeBtnMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void EndeBtnMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void EndeBtnMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ueberbtnClick();
+    void ueberbtnMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ueberbtnMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void ueberbtnMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ueberBtn2Click();
+    void GoBtn1Click();
+    void GoBtn1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GoBtn1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void GoBtn1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void wwwBtnClick();
+
+    // the open page and the play page
+    void FilterComboBox1Change();
+    void JamShellList1DblClick();
+    void JamShellList1KeyPress(QChar &Key);
+    void FilterComboBox2Change();
+    void JamShellList2DblClick();
+    void JamShellList2KeyPress(QChar &Key);
+
+private:
+    using FileAction = void (TMainForm::*)(const QString &Path);
+
+    void SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box);
+    void ConnectHandlers();
+    static void PressImageButton(TImage *Released, TImage *Pressed, bool &Flag);
+    static void FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y);
+    static void ReleaseImageButton(TImage *Released, TImage *Pressed, bool &Flag);
+    void FilterChoice(TFilterComboBox *Box, TJamShellList *List);
+    void ActivateItem(TJamShellTree *Tree, TJamShellList *List, FileAction Action);
+    void EnterKey(TJamShellList *List, QChar &Key, void (TMainForm::*Activate)());
+    void LoadFile(const QString &Path);
+    void PlayFile(const QString &Path);
+
+    TPitchMode ChosenPitch() const;
+    TSpeedMode ChosenSpeed() const;
+
+    TJamShellLink *JamShellLink1 = nullptr;
+    TJamShellLink *JamShellLink2 = nullptr;
+    TSaveDialog SaveDialog1;
+
+    bool GoBtn1Pressed = false;
+    bool ueberbtnPressed = false;
+    bool EndeBtnPressed = false;
+};
+
+// The main window, set at start-up and valid for the whole run.
+extern TMainForm *MainForm;

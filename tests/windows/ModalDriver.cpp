@@ -1,0 +1,155 @@
+#include "ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+TModalDriver::TModalDriver()
+{
+    connect(&Timer, &QTimer::timeout, this, &TModalDriver::Poll);
+    Timer.start(10);
+}
+
+TModalDriver::~TModalDriver()
+{
+    Timer.stop();
+}
+
+void TModalDriver::Plan(const TAnswer &Answer)
+{
+    Answers.append(Answer);
+}
+
+namespace {
+
+void ClickRole(QWidget *Modal, QMessageBox::ButtonRole Role)
+{
+    auto *Box = qobject_cast<QMessageBox *>(Modal);
+    if (!Box)
+        return;
+    for (QAbstractButton *Button : Box->buttons())
+        if (Box->buttonRole(Button) == Role) {
+            Button->click();
+            return;
+        }
+}
+
+} // namespace
+
+void TModalDriver::PlanOk()
+{
+    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::AcceptRole); });
+}
+
+void TModalDriver::PlanCancel()
+{
+    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::RejectRole); });
+}
+
+void TModalDriver::PlanYes()
+{
+    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::YesRole); });
+}
+
+void TModalDriver::PlanNo()
+{
+    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::NoRole); });
+}
+
+void TModalDriver::PlanEscape()
+{
+    Plan([](QWidget *Modal) { QTest::keyClick(Modal, Qt::Key_Escape); });
+}
+
+void TModalDriver::PlanCloseButton()
+{
+    Plan([](QWidget *Modal) { Modal->close(); });
+}
+
+void TModalDriver::PlanSaveAs(const QString &Name)
+{
+    Plan([Name](QWidget *Modal) {
+        auto *Dialog = qobject_cast<QFileDialog *>(Modal);
+        auto *Edit = Dialog ? Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!Edit)
+            return;
+        Edit->setText(Name);
+        QTest::keyClick(Edit, Qt::Key_Return);
+    });
+}
+
+void TModalDriver::PlanCancelDialog()
+{
+    Plan([](QWidget *Modal) {
+        if (auto *Dialog = qobject_cast<QDialog *>(Modal))
+            Dialog->reject();
+    });
+}
+
+int TModalDriver::Unplanned() const
+{
+    int Count = 0;
+    for (const TSeen &S : Seen)
+        Count += S.Planned ? 0 : 1;
+    return Count;
+}
+
+QStringList TModalDriver::Texts() const
+{
+    QStringList Result;
+    for (const TSeen &S : Seen)
+        Result << S.Text;
+    return Result;
+}
+
+TModalDriver::TSeen TModalDriver::Describe(QWidget *Modal) const
+{
+    TSeen S;
+    S.Caption = Modal->windowTitle();
+    if (auto *Box = qobject_cast<QMessageBox *>(Modal)) {
+        S.Kind = QStringLiteral("box");
+        S.Text = Box->text();
+        S.Icon = Box->icon();
+        for (QAbstractButton *Button : Box->buttons())
+            S.Buttons << Button->text();
+    } else if (qobject_cast<QFileDialog *>(Modal)) {
+        S.Kind = QStringLiteral("save");
+    } else {
+        S.Kind = QString::fromLatin1(Modal->metaObject()->className());
+    }
+    return S;
+}
+
+void TModalDriver::Poll()
+{
+    QWidget *Modal = QApplication::activeModalWidget();
+    if (!Modal || !Modal->isVisible() || Modal->property("TModalDriverSeen").toBool())
+        return;
+    Modal->setProperty("TModalDriverSeen", true);
+    TSeen S = Describe(Modal);
+    S.Planned = !Answers.isEmpty();
+    Seen.append(S);
+    const QPointer<QWidget> Guard(Modal);
+    if (S.Planned) {
+        if (OnShow)
+            OnShow();
+        // Answered from a timer of its own: an answer may open a further modal, and Qt does not
+        // fire this polling timer again while its handler runs.
+        QTimer::singleShot(0, Modal, [Guard, Answer = Answers.takeFirst()] {
+            if (Guard)
+                Answer(Guard);
+        });
+    }
+    // Whatever is still shown a little later is closed: no box outlives a failed check.
+    QTimer::singleShot(S.Planned ? 3000 : 50, Modal, [Guard] {
+        if (!Guard || !Guard->isVisible() || QApplication::activeModalWidget() != Guard)
+            return;
+        if (auto *Dialog = qobject_cast<QDialog *>(Guard.data()))
+            Dialog->reject();
+        else
+            Guard->close();
+    });
+}

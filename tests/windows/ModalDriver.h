@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QFileDialog;
+
+// Answers the modal boxes and dialogs a test provokes, in the order planned, from a timer,
+// and closes any further one unconditionally, so that a failed check never leaves a test
+// hanging on a box.
+class TModalDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct TSeen {
+        QString Kind;     // "box", "save" or the class name of another dialog
+        QString Text;
+        QString Caption;
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QStringList Buttons;
+        bool Planned = false;
+    };
+    using TAnswer = std::function<void(QWidget *Modal)>;
+
+    TModalDriver();
+    ~TModalDriver() override;
+
+    void Plan(const TAnswer &Answer);
+    void PlanOk();
+    void PlanCancel();
+    void PlanYes();
+    void PlanNo();
+    void PlanEscape();
+    void PlanCloseButton();
+    void PlanSaveAs(const QString &Name);  // typed into the name field, then confirmed
+    void PlanCancelDialog();
+
+    // Called while each planned modal shows, before it is answered.
+    std::function<void()> OnShow;
+
+    QList<TSeen> Seen;
+    int Unplanned() const;
+    QStringList Texts() const;
+
+private:
+    void Poll();
+    TSeen Describe(QWidget *Modal) const;
+
+    QTimer Timer;
+    QList<TAnswer> Answers;
+};

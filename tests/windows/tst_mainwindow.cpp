@@ -1,0 +1,171 @@
+// Start-up state, the close question and the filter boxes of the main window.
+#include <memory>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "JamShellList.h"
+#include "MainUnit.h"
+#include "ModalDriver.h"
+#include "TestMain.h"
+
+class TMainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startUpState();
+    void closeQuestion_data();
+    void closeQuestion();
+    void closeQuestionAskedEveryTime();
+    void filterBoxes_data();
+    void filterBoxes();
+
+private:
+    std::unique_ptr<TMainForm> Form;
+};
+
+void TMainFormTest::init()
+{
+    Form = std::make_unique<TMainForm>();
+    MainForm = Form.get();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+}
+
+void TMainFormTest::cleanup()
+{
+    MainForm = nullptr;
+    Form.reset();
+}
+
+void TMainFormTest::startUpState()
+{
+    const QString Folder = QCoreApplication::applicationDirPath();
+    QCOMPARE(Form->windowTitle(), QStringLiteral("WENDROX Sprach-Knautscher 1.0"));
+    QCOMPARE(Form->ProgramDir, Folder + QLatin1Char('/'));
+    QCOMPARE(Form->SaveDialog1.InitialDir, Form->ProgramDir);
+    QCOMPARE(Form->PageControl2->currentWidget(), Form->TabSheet1);
+    QCOMPARE(Form->PageControl2->count(), 3);
+    QCOMPARE(Form->PageControl2->tabText(0), QStringLiteral("WAV-Datei öffnen"));
+    QCOMPARE(Form->PageControl2->tabText(1), QStringLiteral("Sprache verzerren"));
+    QCOMPARE(Form->PageControl2->tabText(2), QStringLiteral("WAV-Datei abspielen"));
+    for (TJamShellTree *Tree : {Form->JamShellTree1, Form->JamShellTree2})
+        QCOMPARE(Tree->SelectedFolder(), Folder);
+    for (TJamShellList *List : {Form->JamShellList1, Form->JamShellList2}) {
+        QTRY_COMPARE(List->Folder(), Folder);
+        QCOMPARE(List->Filter(), QStringLiteral("*.wav"));
+    }
+    for (TFilterComboBox *Box : {Form->FilterComboBox1, Form->FilterComboBox2}) {
+        QCOMPARE(Box->currentText(), QStringLiteral("WAV-Dateien"));
+        QCOMPARE(Box->Mask(), QStringLiteral("*.wav"));
+    }
+    QVERIFY(Form->RadioButton1->isChecked());
+    QVERIFY(Form->RadioButton5->isChecked());
+    QCOMPARE(Form->Wave.DataSize, 0);
+    QVERIFY(!Form->Wave.Data);
+    QVERIFY(!Form->GoBtn1Pressed && !Form->ueberbtnPressed && !Form->EndeBtnPressed);
+    for (TImage *Picture : {Form->EndeBtn, Form->EndeBtnDown, Form->ueberbtn, Form->ueberBtn2,
+                            Form->GoBtn1, Form->GoBtn1Down}) {
+        QCOMPARE(Picture->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(Picture->size(), QSize(101, 30));
+        QVERIFY(!Picture->toolTip().isEmpty());
+        QCOMPARE(Picture->focusPolicy(), Qt::NoFocus);
+    }
+    QVERIFY(Form->EndeBtn->isVisible() && !Form->EndeBtnDown->isVisible());
+    QCOMPARE(Form->wwwBtn->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(Form->wwwBtn->toolTip(), QStringLiteral("Auf zur WENDROX Homepage..."));
+}
+
+void TMainFormTest::closeQuestion_data()
+{
+    QTest::addColumn<QString>("Answer");
+    QTest::addColumn<bool>("Loaded");
+    QTest::addColumn<bool>("Closes");
+    QTest::newRow("OK ends") << QStringLiteral("ok") << false << true;
+    QTest::newRow("OK ends with a recording loaded") << QStringLiteral("ok") << true << true;
+    QTest::newRow("Cancel keeps") << QStringLiteral("cancel") << false << false;
+    QTest::newRow("Escape keeps") << QStringLiteral("escape") << false << false;
+    QTest::newRow("the box's close button keeps") << QStringLiteral("close") << true << false;
+}
+
+void TMainFormTest::closeQuestion()
+{
+    QFETCH(QString, Answer);
+    QFETCH(bool, Loaded);
+    QFETCH(bool, Closes);
+    if (Loaded) {
+        Form->Wave.Data = std::make_unique<std::uint8_t[]>(4);
+        Form->Wave.DataSize = 4;
+    }
+    Form->PageControl2->setCurrentWidget(Form->TabSheet2);
+    Form->RadioButton3->setChecked(true);
+
+    TModalDriver Driver;
+    if (Answer == QStringLiteral("ok"))
+        Driver.PlanOk();
+    else if (Answer == QStringLiteral("cancel"))
+        Driver.PlanCancel();
+    else if (Answer == QStringLiteral("escape"))
+        Driver.PlanEscape();
+    else
+        Driver.PlanCloseButton();
+    QCOMPARE(Form->close(), Closes);
+
+    QCOMPARE(Driver.Seen.size(), 1);
+    const TModalDriver::TSeen &Box = Driver.Seen.first();
+    QCOMPARE(Box.Text, QStringLiteral("Hiermit beenden Sie das Programm! Alle nicht gespeicherten "
+                                      "Daten gehen verloren!"));
+    QCOMPARE(Box.Caption, QStringLiteral("Programm beenden"));
+    QCOMPARE(Box.Icon, QMessageBox::Information);
+    QCOMPARE(Box.Buttons.size(), 2);
+    QCOMPARE(Form->isVisible(), !Closes);
+    // A refused close changes nothing.
+    QCOMPARE(Form->PageControl2->currentWidget(), Form->TabSheet2);
+    QVERIFY(Form->RadioButton3->isChecked());
+    QCOMPARE(Form->Wave.DataSize, Loaded ? 4 : 0);
+}
+
+void TMainFormTest::closeQuestionAskedEveryTime()
+{
+    TModalDriver Driver;
+    Driver.PlanCancel();
+    Driver.PlanCancel();
+    Driver.PlanOk();
+    QVERIFY(!Form->close());
+    QVERIFY(!Form->close());
+    QVERIFY(Form->close());
+    QCOMPARE(Driver.Seen.size(), 3);
+}
+
+void TMainFormTest::filterBoxes_data()
+{
+    QTest::addColumn<int>("Page");
+    QTest::newRow("open page") << 1;
+    QTest::newRow("play page") << 2;
+}
+
+// Each box sets the mask of its own page's list, and only that one.
+void TMainFormTest::filterBoxes()
+{
+    QFETCH(int, Page);
+    TFilterComboBox *Box = Page == 1 ? Form->FilterComboBox1 : Form->FilterComboBox2;
+    TJamShellList *List = Page == 1 ? Form->JamShellList1 : Form->JamShellList2;
+    TJamShellList *Other = Page == 1 ? Form->JamShellList2 : Form->JamShellList1;
+    QCOMPARE(Box->count(), 2);
+    QCOMPARE(Box->itemText(1), QStringLiteral("Alle Dateien(*.*)"));
+    QVERIFY(!Box->isEditable());
+
+    // Picked with the keyboard, as a person does.
+    QTest::keyClick(Box, Qt::Key_Down);
+    QCOMPARE(Box->currentIndex(), 1);
+    QCOMPARE(List->Filter(), QStringLiteral("*.*"));
+    QCOMPARE(Other->Filter(), QStringLiteral("*.wav"));
+    QTest::keyClick(Box, Qt::Key_Up);
+    QCOMPARE(List->Filter(), QStringLiteral("*.wav"));
+}
+
+KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
+#include "tst_mainwindow.moc"
