@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "MainUnit.h"
+#include "PlayWavFUnit.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ int main(int argc, char *argv[])
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    TPlayWavForm PlayWindow;  // hidden until a file is played
+    PlayWavForm = &PlayWindow;
     MainWindow.show();
     const int Result = App.exec();
+    PlayWavForm = nullptr;
     MainForm = nullptr;
     return Result;
 }
