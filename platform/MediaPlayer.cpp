@@ -11,6 +11,7 @@
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
 
+#include "Application.h"
 #include "AudioClip.h"
 #include "MediaGlyphs.h"
 
@@ -149,6 +150,18 @@ void TMediaPlayer::Click(TMPBtnType Button)
     m_focused = Button;
     if (m_mode == mpNotReady)
         return;
+    // A device that fails now is reported like a failed open, by the application's error
+    // box; the exception must not unwind through Qt's event delivery.
+    try {
+        Act(Button);
+    } catch (const std::exception &Error) {
+        if (Application)
+            Application->ShowException(Error);
+    }
+}
+
+void TMediaPlayer::Act(TMPBtnType Button)
+{
     switch (Button) {
     case btPlay: Play(); break;
     case btPause: Pause(); break;

@@ -80,6 +80,7 @@ protected:
 
 private:
     void Click(TMPBtnType Button);
+    void Act(TMPBtnType Button);
     void Play();
     void Pause();
     void MoveTo(qint64 Frame);

@@ -69,23 +69,22 @@ private:
         m_current = Modal;
         const int Showing = ++m_showings;
         Seen.append(Describe(Modal));
-        const QPointer<QWidget> Guard(Modal);
         const bool Planned = !m_answers.isEmpty();
         if (Planned) {
-            QTimer::singleShot(0, Modal, [this, Guard, Showing, Answer = m_answers.takeFirst()] {
-                if (Guard && Showing == m_showings)
-                    Answer(Guard);
+            QTimer::singleShot(0, this, [this, Showing, Answer = m_answers.takeFirst()] {
+                if (m_current && Showing == m_showings)
+                    Answer(m_current);
             });
         } else {
             ++m_unanswered;
         }
-        QTimer::singleShot(Planned ? 3000 : 50, Modal, [this, Guard, Showing] {
-            if (!Guard || !Guard->isVisible() || Showing != m_showings)
+        QTimer::singleShot(Planned ? 3000 : 50, this, [this, Showing] {
+            if (!m_current || !m_current->isVisible() || Showing != m_showings)
                 return;
-            if (auto *Dialog = qobject_cast<QDialog *>(Guard.data()))
+            if (auto *Dialog = qobject_cast<QDialog *>(m_current.data()))
                 Dialog->reject();
             else
-                Guard->close();
+                m_current->close();
         });
     }
 
