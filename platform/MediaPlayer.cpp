@@ -55,6 +55,8 @@ protected:
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect().adjusted(3, 3, -3, -3);
+        // Some styles draw the rectangle only after the keyboard moved the focus.
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
 };
