@@ -2,6 +2,8 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,7 @@ private slots:
     void folderOpensInListAndTree_data();
     void folderOpensInListAndTree();
     void nothingSelectedDoesNothing();
+    void enterWhileRenamingPlaysNothing();
     void playStepsInOrder_data();
     void playStepsInOrder();
     void unplayableFileShowsTheErrorBoxOnly_data();
@@ -196,6 +199,26 @@ void TMainFormTest::nothingSelectedDoesNothing()
     QVERIFY(Driver.Seen.isEmpty());
     QVERIFY(Log.Steps.isEmpty());
     QCOMPARE(Form->JamShellList2->Folder(), QDir::toNativeSeparators(TempDir->path()));
+}
+
+void TMainFormTest::enterWhileRenamingPlaysNothing()
+{
+    TJamShellList *List = Form->JamShellList2;
+    QVERIFY(Select("ton.wav"));
+    List->setFocus();
+    QTest::keyClick(Form->windowHandle(), Qt::Key_F2);
+    QTRY_VERIFY(List->IsEditing());
+    auto *Editor = List->findChild<QLineEdit *>();
+    QVERIFY(Editor);
+    Editor->setText("neu.wav");
+    TModalScript Driver;
+    TPlayLog Log(PlayWavForm);
+    QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
+    QVERIFY(!List->IsEditing());
+    QTRY_VERIFY(QFile::exists(InDir("neu.wav")));
+    QTest::qWait(100);
+    QVERIFY(Driver.Seen.isEmpty());
+    QVERIFY(Log.Steps.isEmpty());
 }
 
 void TMainFormTest::playStepsInOrder_data()
