@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "MainUnit.h"
+#include "PlayWavFUnit.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -30,9 +31,12 @@ int main(int argc, char *argv[])
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    TPlayWavForm PlayWindow;  // hidden until a file is played
+    PlayWavForm = &PlayWindow;
     ExportOnSessionBus(&MainWindow);
     MainWindow.show();
     const int Result = App.exec();
+    PlayWavForm = nullptr;
     MainForm = nullptr;
     return Result;
 }

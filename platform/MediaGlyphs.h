@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QIcon>
+
+#include "MediaPlayer.h"
+
+/// The coloured picture of a media button.
+QIcon MediaButtonGlyph(TMPBtnType Button);

@@ -1,0 +1,103 @@
+#include <functional>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "MediaPlayer.h"
+#include "PlayWavFUnit.h"
+
+class TestPlayWavForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutAsDescribed();
+    void opensCentredWithThePlayerFirstInTabOrder();
+    void onlyOkAndTheCloseButtonEndIt_data();
+    void onlyOkAndTheCloseButtonEndIt();
+};
+
+void TestPlayWavForm::layoutAsDescribed()
+{
+    TPlayWavForm form;
+    QCOMPARE(form.windowTitle(), QString("WAV-Datei abspielen..."));
+    QCOMPARE(form.size(), QSize(308, 87));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags()
+              & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
+    QCOMPARE(form.MediaPlayer1->geometry(), QRect(16, 8, 253, 30));
+    QCOMPARE(form.BitBtn1->geometry(), QRect(97, 56, 113, 25));
+    QCOMPARE(form.BitBtn1->text(), QString("OK"));
+    QVERIFY(form.BitBtn1->isDefault());
+    QVERIFY(!form.BitBtn1->icon().isNull());
+    QCOMPARE(form.MediaPlayer1->Mode(), mpNotReady);
+    QVERIFY(form.MediaPlayer1->FileName().isEmpty());
+}
+
+void TestPlayWavForm::opensCentredWithThePlayerFirstInTabOrder()
+{
+    QWidget elsewhere;
+    elsewhere.setGeometry(10, 10, 200, 100);
+    elsewhere.show();
+    TPlayWavForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QPoint centre = form.screen()->availableGeometry().center();
+    QVERIFY2((form.frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QString("centre %1,%2").arg(form.frameGeometry().center().x())
+                            .arg(form.frameGeometry().center().y())));
+    QCOMPARE(QApplication::focusWidget(), form.MediaPlayer1);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.MediaPlayer1);
+}
+
+enum class TEnding { EnterKey, OkClick, CloseButton, EscapeKey };
+
+void TestPlayWavForm::onlyOkAndTheCloseButtonEndIt_data()
+{
+    QTest::addColumn<TEnding>("ending");
+    QTest::addColumn<int>("result");  // -1: still open, closed by the test afterwards
+    QTest::newRow("Enter presses OK") << TEnding::EnterKey << int(QDialog::Accepted);
+    QTest::newRow("OK clicked") << TEnding::OkClick << int(QDialog::Accepted);
+    QTest::newRow("title bar close button") << TEnding::CloseButton << int(QDialog::Rejected);
+    QTest::newRow("Escape does not close") << TEnding::EscapeKey << -1;
+}
+
+void TestPlayWavForm::onlyOkAndTheCloseButtonEndIt()
+{
+    QFETCH(TEnding, ending);
+    QFETCH(int, result);
+    constexpr int StillOpen = 99;
+
+    TPlayWavForm form;
+    QTimer::singleShot(0, &form, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWindow *window = form.windowHandle();
+        switch (ending) {
+        case TEnding::EnterKey: QTest::keyClick(window, Qt::Key_Return); break;
+        case TEnding::EscapeKey: QTest::keyClick(window, Qt::Key_Escape); break;
+        case TEnding::OkClick:
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              form.BitBtn1->mapTo(&form, form.BitBtn1->rect().center()));
+            break;
+        case TEnding::CloseButton: window->close(); break;
+        }
+    });
+    // Whatever the keys did, the dialog ends here.
+    QTimer::singleShot(500, &form, [&] {
+        if (form.isVisible())
+            form.done(StillOpen);
+    });
+    const int ended = form.exec();
+    QCOMPARE(ended, result == -1 ? StillOpen : result);
+}
+
+QTEST_MAIN(TestPlayWavForm)
+#include "tst_PlayWavForm.moc"
