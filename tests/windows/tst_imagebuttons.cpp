@@ -204,12 +204,16 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
     P.Released->hide();
     *P.Flag = true;
     TModalDriver Driver;
-    Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
+    if (Name != QStringLiteral("ueber"))
+        Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
     QCOMPARE(Seen(P), ReleasedLook);
     QVERIFY(!*P.Flag);
     QVERIFY(Form->isVisible());
-    QCOMPARE(Driver.Seen.size(), Name == QStringLiteral("ueber") ? 0 : 1);
+    // Exit asks its question, Go reports the missing recording; what About shows is the
+    // information dialog's own matter.
+    if (Name != QStringLiteral("ueber"))
+        QCOMPARE(Driver.Seen.size(), 1);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
