@@ -204,8 +204,10 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
     P.Released->hide();
     *P.Flag = true;
     TModalDriver Driver;
-    if (Name != QStringLiteral("ueber"))
-        Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
+    if (Name == QStringLiteral("Ende"))
+        Driver.PlanCancel();  // the close question
+    else if (Name == QStringLiteral("Go"))
+        Driver.PlanOk();  // the box of the run with nothing loaded
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
     QCOMPARE(Seen(P), ReleasedLook);
     QVERIFY(!*P.Flag);
