@@ -33,10 +33,11 @@ fail() {
     exit 1
 }
 
-# Waits for a window whose title is exactly $1 and prints its id.
+# Waits for a window whose title is exactly $1 and prints its id. Generous: a loaded machine
+# and the sanitizer build make everything slow, the synced write above all.
 wait_window() {
     local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
         fail "no window \"$1\""
     echo "$id"
 }
