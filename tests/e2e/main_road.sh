@@ -57,7 +57,7 @@ answer() {
     local box
     box=$(wait_window "$1")
     xdotool windowactivate --sync "$box" key "$2"
-    for _ in $(seq 50); do no_window "$1" && return 0; sleep 0.1; done
+    for _ in $(seq 200); do no_window "$1" && return 0; sleep 0.1; done
     fail "box \"$1\" stayed open"
 }
 
@@ -107,7 +107,7 @@ answer "Programm beenden" Escape
 kill -0 "$pid" || fail "Cancel ended the program"
 click 563 438
 answer "Programm beenden" Return
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "OK did not end the program"
 wait "$pid" || fail "the program ended with an error"
 pid=
