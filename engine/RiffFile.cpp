@@ -46,7 +46,8 @@ TRiffFile::~TRiffFile()
 bool TRiffFile::OpenRead(const std::filesystem::path &FileName)
 {
     Close();
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would block here until someone writes to it.
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};

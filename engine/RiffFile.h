@@ -33,7 +33,7 @@ public:
     TRiffFile &operator=(const TRiffFile &) = delete;
     ~TRiffFile();
 
-    /// Opens an existing file for reading, positioned at its start.
+    /// Opens an existing regular file for reading, positioned at its start.
     bool OpenRead(const std::filesystem::path &FileName);
     /// Creates a new file for writing; fails if the name exists. `Mode` as for open(2),
     /// narrowed by the umask.

@@ -135,8 +135,8 @@ std::filesystem::path ResolvedTarget(const std::filesystem::path &FileName)
 std::filesystem::path TemporaryName(const std::filesystem::path &Folder, unsigned Attempt)
 {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto mix = std::uint64_t(ticks) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(::getpid())
-                   ^ std::uint64_t(Attempt) << 48;
+    const auto mix = (std::uint64_t(ticks) ^ std::uint64_t(::getpid()) << 20
+                      ^ std::uint64_t(Attempt) << 40) * 0x9E3779B97F4A7C15ull >> 16;
     char name[40];
     std::snprintf(name, sizeof name, ".knautscher-%012llx.tmp",
                   static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
@@ -181,7 +181,8 @@ bool SaveAtomically(const std::filesystem::path &FileName, const std::uint8_t *D
     bool keepMode = false;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
+        // Replacing goes through the folder, so it would pass over a file's own protection.
+        if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)
             return false;
         mode = existing.st_mode & 07777;
         keepMode = true;

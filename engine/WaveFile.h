@@ -33,8 +33,10 @@ bool LoadWaveFile(const std::filesystem::path &FileName, std::unique_ptr<std::ui
 /// `DataSize` is odd.
 ///
 /// The file is written to a temporary file beside the target, synced, and renamed over the
-/// target only when every step succeeded. Returns false when any step fails; the target is
-/// then left as it was and no temporary file remains. Throws nothing.
+/// target only when every step succeeded. An existing target must be a regular file that may
+/// be written; it keeps its permissions (a new file gets the usual ones under the umask), and
+/// a symbolic link keeps pointing to the replaced file. Returns false when any step fails;
+/// the target is then left as it was and no temporary file remains. Throws nothing.
 bool SaveWaveFile(const std::filesystem::path &FileName, const std::uint8_t *Data,
                   std::int32_t DataSize, std::int32_t SampleRate, std::int32_t Channels,
                   std::int32_t BitsPerSample);

@@ -32,9 +32,9 @@ TJamShellList::TJamShellList(QWidget *parent)
     , m_model(new QFileSystemModel(this))
     , m_shellBrowser(m_model)
 {
-    // No case flag: the model then matches the name filters in any letter case.
-    m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::System
-                       | QDir::NoDotAndDotDot);
+    // No case flag: the model then matches the name filters in any letter case. No system
+    // entries either: a pipe or device opened as a recording would block the window for good.
+    m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     m_model->setNameFilterDisables(false);  // hide what does not match instead of greying it
     m_model->setReadOnly(false);            // renaming in place writes to disk
     setModel(m_model);

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 constexpr int TreeIndent = 19;
@@ -25,7 +25,20 @@ TJamShellTree::TJamShellTree(QWidget *parent)
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TJamShellTree::ReportSelection);
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, &TJamShellTree::FolderLoaded);
+
+    // Folders on the way to the selection are listed in the background, in batches, and sorted
+    // after each: every batch can push the selected folder out of view again.
+    m_keepInViewTimer.setSingleShot(true);
+    m_keepInViewTimer.setInterval(0);
+    connect(&m_keepInViewTimer, &QTimer::timeout, this, &TJamShellTree::KeepInView);
+    auto keepInView = [this] {
+        if (!m_keptInView.isEmpty())
+            m_keepInViewTimer.start();
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, keepInView);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_keptInView.clear(); });
 }
 
 QString TJamShellTree::SelectedFolder() const
@@ -47,8 +60,26 @@ void TJamShellTree::SetSelectedFolder(const QString &Path)
         expand(parent);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                  | QItemSelectionModel::Rows);
+    m_keptInView = m_model->filePath(index);
     scrollTo(index);
-    m_pendingScroll = m_model->filePath(index);
+}
+
+void TJamShellTree::mousePressEvent(QMouseEvent *event)
+{
+    m_keptInView.clear();
+    QTreeView::mousePressEvent(event);
+}
+
+void TJamShellTree::keyPressEvent(QKeyEvent *event)
+{
+    m_keptInView.clear();
+    QTreeView::keyPressEvent(event);
+}
+
+void TJamShellTree::wheelEvent(QWheelEvent *event)
+{
+    m_keptInView.clear();
+    QTreeView::wheelEvent(event);
 }
 
 void TJamShellTree::ReportSelection()
@@ -60,14 +91,12 @@ void TJamShellTree::ReportSelection()
     emit SelectedFolderChanged(folder);
 }
 
-void TJamShellTree::FolderLoaded(const QString &Path)
+void TJamShellTree::KeepInView()
 {
-    // Listing a folder sorts its rows anew, which moves the selected one out of view.
-    if (m_pendingScroll.isEmpty() || !m_pendingScroll.startsWith(Path))
+    const QModelIndex index = m_model->index(m_keptInView);
+    if (!index.isValid() || !selectionModel()->isSelected(index))
         return;
-    const QModelIndex index = m_model->index(m_pendingScroll);
-    if (index.isValid() && selectionModel()->isSelected(index))
-        scrollTo(index);
-    if (!index.isValid() || m_model->filePath(index.parent()) == Path)
-        m_pendingScroll.clear();
+    executeDelayedItemsLayout();
+    updateGeometries();
+    scrollTo(index);
 }

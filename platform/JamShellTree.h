@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -19,11 +20,17 @@ public:
 signals:
     void SelectedFolderChanged(const QString &Path);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void ReportSelection();
-    void FolderLoaded(const QString &Path);
+    void KeepInView();
 
     QFileSystemModel *m_model = nullptr;
-    QString m_reported;       // the folder last announced through SelectedFolderChanged
-    QString m_pendingScroll;  // selected folder whose parent's listing has not arrived yet
+    QString m_reported;  // the folder last announced through SelectedFolderChanged
+    QString m_keptInView;  // folder selected by SetSelectedFolder, until the user takes over
+    QTimer m_keepInViewTimer;
 };

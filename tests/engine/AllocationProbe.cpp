@@ -1,6 +1,7 @@
 #include "AllocationProbe.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 namespace {
 
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> limit{SIZE_MAX};
 
 // Poisoning every block would slow down the few large ones for nothing.
 constexpr std::size_t PoisonLimit = 64 << 20;
@@ -17,7 +19,8 @@ void *Allocate(std::size_t Size)
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (Size > seen && !largest.compare_exchange_weak(seen, Size, std::memory_order_relaxed)) {
     }
-    void *block = std::malloc(Size == 0 ? 1 : Size);
+    void *block = Size > limit.load(std::memory_order_relaxed) ? nullptr
+                                                               : std::malloc(Size == 0 ? 1 : Size);
     if (!block)
         throw std::bad_alloc();
     std::memset(block, allocationprobe::Poison, Size < PoisonLimit ? Size : PoisonLimit);
@@ -36,6 +39,16 @@ void Reset()
 std::size_t Largest()
 {
     return largest.load(std::memory_order_relaxed);
+}
+
+TFailAbove::TFailAbove(std::size_t Limit)
+{
+    limit.store(Limit, std::memory_order_relaxed);
+}
+
+TFailAbove::~TFailAbove()
+{
+    limit.store(SIZE_MAX, std::memory_order_relaxed);
 }
 
 } // namespace allocationprobe

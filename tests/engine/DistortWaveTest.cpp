@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -212,7 +213,8 @@ TEST(DistortWave, SizesFollowTheSpeedAndTheTailIsSilence)
         ASSERT_EQ(out.Size, c.OutSize);
         ASSERT_NE(out.Data, nullptr);
         const std::uint8_t silence = c.Format.Bits == 8 ? 0x80 : 0x00;
-        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + c.Filled), Bytes(std::size_t(c.Filled), 0x11));
+        EXPECT_EQ(Bytes(out.Data.get(), out.Data.get() + c.Filled),
+                  Bytes(std::size_t(c.Filled), 0x11));
         EXPECT_EQ(Bytes(out.Data.get() + c.Filled, out.Data.get() + c.OutSize),
                   Bytes(std::size_t(c.OutSize - c.Filled), silence));
     }
@@ -249,6 +251,22 @@ TEST(DistortWave, EqualsTheFrameByFrameRulesForEveryFormatModeAndLength)
             }
         }
     }
+}
+
+TEST(DistortWave, OutOfMemoryLeavesOutputsAndRecordingAlone)
+{
+    const Bytes samples = IndexedFrames({1, 16}, 300);
+    const TWaveData wave = Recording({1, 16}, samples);
+    auto out = std::make_unique<std::uint8_t[]>(1);
+    const std::uint8_t *earlier = out.get();
+    std::int32_t outSize = 1;
+    {
+        const allocationprobe::TFailAbove exhausted(100);
+        EXPECT_THROW(DistortWave(wave, pmLower, smSlower, out, outSize), std::bad_alloc);
+    }
+    EXPECT_EQ(out.get(), earlier);
+    EXPECT_EQ(outSize, 1);
+    EXPECT_EQ(Bytes(wave.Data.get(), wave.Data.get() + wave.DataSize), samples);
 }
 
 TEST(DistortWave, RefusesToSlowDownAGibibyteBeforeTakingMemory)

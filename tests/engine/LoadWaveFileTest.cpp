@@ -1,6 +1,10 @@
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +93,8 @@ TEST_F(LoadWaveFileTest, RefusesEverythingElseWithoutTouchingTheEarlierRecording
 TEST_F(LoadWaveFileTest, RefusesWhatIsNoReadableFile)
 {
     std::filesystem::create_directory(Folder() / "folder.wav");
-    for (const char *name : {"missing.wav", "folder.wav"}) {
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.wav").c_str(), 0600), 0);  // must not wait for a writer
+    for (const char *name : {"missing.wav", "folder.wav", "pipe.wav"}) {
         SCOPED_TRACE(name);
         TOutputs outputs = EarlierRecording();
         const std::uint8_t *block = outputs.Data.get();
@@ -100,7 +105,8 @@ TEST_F(LoadWaveFileTest, RefusesWhatIsNoReadableFile)
 
 TEST_F(LoadWaveFileTest, LaterLoadReplacesTheRecordingAndAFailedOneKeepsIt)
 {
-    const auto first = Put("first.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(4))})));
+    const auto first =
+        Put("first.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(4))})));
     const auto second = Put("second.wav",
                             Riff("WAVE", Cat({Fmt(2, 44100, 16), Chunk("data", Counting(8, 9))})));
     const auto broken = Put("broken.wav", Riff("WAVE", Fmt(2, 44100, 16)));
@@ -116,6 +122,27 @@ TEST_F(LoadWaveFileTest, LaterLoadReplacesTheRecordingAndAFailedOneKeepsIt)
     EXPECT_EQ(outputs.SampleRate, 44100);
     EXPECT_EQ(outputs.Channels, 2);
     EXPECT_EQ(outputs.BitsPerSample, 16);
+}
+
+std::size_t OpenFiles()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                     std::filesystem::directory_iterator()));
+}
+
+TEST_F(LoadWaveFileTest, OutOfMemoryThrowsWithTheFileClosedAndNothingChanged)
+{
+    const auto path =
+        Put("big.wav", Riff("WAVE", Cat({Fmt(1, 8000, 8), Chunk("data", Counting(400))})));
+    TOutputs outputs = EarlierRecording();
+    const std::uint8_t *block = outputs.Data.get();
+    const std::size_t openBefore = OpenFiles();
+    {
+        const allocationprobe::TFailAbove exhausted(100);
+        EXPECT_THROW(outputs.Load(path), std::bad_alloc);
+    }
+    EXPECT_EQ(OpenFiles(), openBefore);
+    ExpectEarlierRecording(outputs, block);
 }
 
 TEST_F(LoadWaveFileTest, OpensNamesWithAnyCharacter)

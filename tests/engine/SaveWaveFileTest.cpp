@@ -184,24 +184,56 @@ TEST_F(SaveWaveFileTest, FailedWriteLeavesTheTargetIntact)
 TEST_F(SaveWaveFileTest, RefusesTargetsThatCannotBeWritten)
 {
     std::filesystem::create_directory(Folder() / "folder.wav");
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.wav").c_str(), 0600), 0);
     const std::uint8_t sample = 0;
     EXPECT_FALSE(SaveWaveFile(Folder() / "folder.wav", &sample, 1, 8000, 1, 8));
     EXPECT_TRUE(std::filesystem::is_empty(Folder() / "folder.wav"));
+    EXPECT_FALSE(SaveWaveFile(Folder() / "pipe.wav", &sample, 1, 8000, 1, 8));
     EXPECT_FALSE(SaveWaveFile(Folder() / "missing" / "x.wav", &sample, 1, 8000, 1, 8));
-    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.wav"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.wav", "pipe.wav"}));
 }
 
-TEST_F(SaveWaveFileTest, RefusesAFolderWithoutWriteAccess)
+// Root may write anywhere, so as root the refusals are checked in a child process that has
+// become the unprivileged user "nobody" and owns the test folder.
+template <typename Check>
+void AsOrdinaryUser(const std::filesystem::path &Folder, Check &&check)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
+    if (::geteuid() != 0) {
+        check();
+        return;
+    }
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chown(Folder.c_str(), nobody, nobody), 0);
+    for (const auto &entry : std::filesystem::directory_iterator(Folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                std::_Exit(2);
+            check();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveWaveFileTest, RefusesAReadOnlyFileAndAFolderWithoutWriteAccess)
+{
+    const Bytes old = Filled(10, 0xEE);
+    const auto readOnly = Put("read-only.wav", old);
     const auto locked = Folder() / "locked";
     std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read
-                                             | std::filesystem::perms::owner_exec);
-    const std::uint8_t sample = 0;
-    EXPECT_FALSE(SaveWaveFile(locked / "x.wav", &sample, 1, 8000, 1, 8));
-    EXPECT_TRUE(std::filesystem::is_empty(locked));
+    AsOrdinaryUser(Folder(), [&] {
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read
+                                                 | std::filesystem::perms::owner_exec);
+        const std::uint8_t sample = 0;
+        EXPECT_FALSE(SaveWaveFile(locked / "x.wav", &sample, 1, 8000, 1, 8));
+        EXPECT_TRUE(std::filesystem::is_empty(locked));
+        EXPECT_FALSE(SaveWaveFile(readOnly, &sample, 1, 8000, 1, 8));
+        EXPECT_EQ(Contents(readOnly), old);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.wav"}));
+    });
 }
 
 std::string Output(const std::string &Command)

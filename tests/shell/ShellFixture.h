@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 //   zu-Alpha      symbolic link to Alpha/
 //   b.wav  C.WAV  a.Wav  "Grüße – 音.wav"  .leise.wav (hidden)   matching "*.wav" in any case
 //   notiz.txt  LIESMICH                                         matching no "*.wav"
+//   rohr.wav      a named pipe: never listed, opening it would block
 class TShellFixture {
 public:
     TShellFixture()
@@ -25,13 +28,17 @@ public:
             Write(file, file.toUtf8());
         Write(u"Alpha/d.wav"_qs, "d");
         QFile::link(Path(u"Alpha"_qs), Path(u"zu-Alpha"_qs));
+        ::mkfifo(QFile::encodeName(Path(u"rohr.wav"_qs)).constData(), 0600);
     }
 
     bool IsValid() const { return m_dir.isValid(); }
     QString Root() const { return m_dir.path(); }
     QString Path(const QString &Name) const { return m_dir.filePath(Name); }
 
-    static QStringList Folders() { return {u"Alpha"_qs, u"zeta"_qs, u".versteckt"_qs, u"zu-Alpha"_qs}; }
+    static QStringList Folders()
+    {
+        return {u"Alpha"_qs, u"zeta"_qs, u".versteckt"_qs, u"zu-Alpha"_qs};
+    }
     static QStringList WavFiles()
     {
         return {u"b.wav"_qs, u"C.WAV"_qs, u"a.Wav"_qs, u"Grüße – 音.wav"_qs, u".leise.wav"_qs};

@@ -158,11 +158,9 @@ void TJamShellListTest::masks()
 void TJamShellListTest::foldersSortFirst()
 {
     m_list->SetFilter(u"*.*"_qs);
-    QTRY_COMPARE(Shown(*m_list).size(), int(TShellFixture::Folders().size()
-                                            + TShellFixture::AllFiles().size()));
-    const QStringList shown = Shown(*m_list);
-    QCOMPARE(Sorted(shown.mid(0, TShellFixture::Folders().size())),
-             Sorted(TShellFixture::Folders()));
+    const qsizetype folders = TShellFixture::Folders().size();
+    QTRY_COMPARE(Shown(*m_list).size(), int(folders + TShellFixture::AllFiles().size()));
+    QTRY_COMPARE(Sorted(Shown(*m_list).mid(0, folders)), Sorted(TShellFixture::Folders()));
 }
 
 void TJamShellListTest::sameMaskDoesNotRefill()
@@ -329,13 +327,22 @@ void TJamShellListTest::keyPress_data()
     QTest::addColumn<bool>("swallow");
     QTest::addColumn<QString>("received");  // characters the handler saw
     QTest::addColumn<bool>("opened");       // the list went into the selected folder
+    QTest::addColumn<QString>("current");   // entry the list moved to by itself; "" unchecked
 
-    QTest::newRow("Return swallowed") << int(Qt::Key_Return) << true << u"\r"_qs << false;
-    QTest::newRow("keypad Enter swallowed") << int(Qt::Key_Enter) << true << u"\r"_qs << false;
-    QTest::newRow("Return passed on") << int(Qt::Key_Return) << false << u"\r"_qs << true;
-    QTest::newRow("letter passed on") << int(Qt::Key_Z) << false << u"z"_qs << false;
-    QTest::newRow("F2 is no character") << int(Qt::Key_F2) << true << QString() << false;
-    QTest::newRow("arrow is no character") << int(Qt::Key_Down) << true << QString() << false;
+    QTest::newRow("Return swallowed") << int(Qt::Key_Return) << true << u"\r"_qs << false
+                                      << u"Alpha"_qs;
+    QTest::newRow("keypad Enter swallowed") << int(Qt::Key_Enter) << true << u"\r"_qs << false
+                                            << u"Alpha"_qs;
+    QTest::newRow("Return passed on") << int(Qt::Key_Return) << false << u"\r"_qs << true
+                                      << QString();
+    QTest::newRow("letter passed on finds an entry") << int(Qt::Key_Z) << false << u"z"_qs
+                                                     << false << u"zeta"_qs;
+    QTest::newRow("letter swallowed") << int(Qt::Key_Z) << true << u"z"_qs << false
+                                      << u"Alpha"_qs;
+    QTest::newRow("F2 is no character") << int(Qt::Key_F2) << true << QString() << false
+                                        << u"Alpha"_qs;
+    QTest::newRow("arrow is no character") << int(Qt::Key_Down) << true << QString() << false
+                                           << QString();
 }
 
 void TJamShellListTest::keyPress()
@@ -344,6 +351,7 @@ void TJamShellListTest::keyPress()
     QFETCH(bool, swallow);
     QFETCH(QString, received);
     QFETCH(bool, opened);
+    QFETCH(QString, current);
 
     ShowList();
     m_list->setCurrentIndex(Entry(*m_list, u"Alpha"_qs));
@@ -359,6 +367,8 @@ void TJamShellListTest::keyPress()
     QCOMPARE(seen, received);
     const QString folder = opened ? m_files->Path(u"Alpha"_qs) : m_files->Root();
     QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(folder));
+    if (!current.isEmpty())
+        QCOMPARE(m_list->currentIndex().siblingAtColumn(0).data().toString(), current);
     if (key == Qt::Key_F2)
         QVERIFY(m_list->IsEditing());
     disconnect(m_list, &TJamShellList::KeyPress, this, nullptr);

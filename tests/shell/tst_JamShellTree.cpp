@@ -1,0 +1,241 @@
+#include <algorithm>
+
+#include <QAbstractItemModel>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "JamShellLink.h"
+#include "JamShellList.h"
+#include "JamShellTree.h"
+#include "ShellFixture.h"
+
+namespace {
+// Names in the order the tree shows them.
+QStringList Children(const TJamShellTree &Tree, const QModelIndex &Parent)
+{
+    QStringList names;
+    for (int row = 0; row < Tree.model()->rowCount(Parent); ++row)
+        names << Tree.model()->index(row, 0, Parent).data().toString();
+    return names;
+}
+
+const QStringList FixtureFolders{u"Alpha"_qs, u"Ordner – 音"_qs, u"zeta"_qs, u"zu-Alpha"_qs};
+
+QModelIndex Selected(const TJamShellTree &Tree)
+{
+    const QModelIndexList rows = Tree.selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+QString Native(const QString &Path)
+{
+    return QDir::toNativeSeparators(Path);
+}
+}
+
+class TJamShellTreeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsFoldersOnlyWithoutHidden();
+    void rootedAtFileSystemRoot();
+    void selectedFolder_data();
+    void selectedFolder();
+    void selectionBeforeLoadingHolds();
+    void missingFolderChangesNothing();
+    void userClickReportsFolder();
+    void linkShowsTreeFolderInList();
+    void linkSelectsListFolderInTree();
+    void linkTakesTreeFolderWhenJoined();
+
+private:
+    void ShowTree();
+
+    TShellFixture *m_files = nullptr;
+    TJamShellTree *m_tree = nullptr;
+};
+
+void TJamShellTreeTest::init()
+{
+    m_files = new TShellFixture;
+    QVERIFY(m_files->IsValid());
+    QDir(m_files->Root()).mkpath(u"Ordner – 音"_qs);
+    m_tree = new TJamShellTree;
+    m_tree->resize(400, 300);
+}
+
+void TJamShellTreeTest::cleanup()
+{
+    delete m_tree;
+    m_tree = nullptr;
+    delete m_files;
+    m_files = nullptr;
+}
+
+void TJamShellTreeTest::ShowTree()
+{
+    m_tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree));
+}
+
+void TJamShellTreeTest::showsFoldersOnlyWithoutHidden()
+{
+    m_tree->SetSelectedFolder(m_files->Root());
+    const QModelIndex root = Selected(*m_tree);
+    QVERIFY(root.isValid());
+    m_tree->expand(root);
+    QTRY_COMPARE(Children(*m_tree, root), FixtureFolders);
+}
+
+void TJamShellTreeTest::rootedAtFileSystemRoot()
+{
+    QCOMPARE(m_tree->rootIndex(), QModelIndex());
+    m_tree->SetSelectedFolder(m_files->Root());
+    QModelIndex top = Selected(*m_tree);
+    while (top.parent().isValid())
+        top = top.parent();
+    QCOMPARE(top.data(QFileSystemModel::FilePathRole).toString(), QDir::rootPath());
+}
+
+void TJamShellTreeTest::selectedFolder_data()
+{
+    QTest::addColumn<QString>("given");     // "%1" stands for the fixture's folder
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("file system root ends in the separator") << u"/"_qs << u"/"_qs;
+    QTest::newRow("folder without separator") << u"%1/Alpha"_qs << u"%1/Alpha"_qs;
+    QTest::newRow("separator given at the end") << u"%1/Alpha/"_qs << u"%1/Alpha"_qs;
+    QTest::newRow("unicode name") << u"%1/Ordner – 音"_qs << u"%1/Ordner – 音"_qs;
+    QTest::newRow("hidden folder asked for by path") << u"%1/.versteckt"_qs
+                                                    << u"%1/.versteckt"_qs;
+    QTest::newRow("deep folder") << u"%1/Alpha/tief"_qs << u"%1/Alpha/tief"_qs;
+}
+
+void TJamShellTreeTest::selectedFolder()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, selected);
+    given.replace(u"%1"_qs, m_files->Root());
+    selected.replace(u"%1"_qs, m_files->Root());
+
+    QCOMPARE(m_tree->SelectedFolder(), QString());
+    QSignalSpy changed(m_tree, &TJamShellTree::SelectedFolderChanged);
+    m_tree->SetSelectedFolder(Native(given));
+
+    QCOMPARE(m_tree->SelectedFolder(), Native(selected));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), Native(selected));
+}
+
+void TJamShellTreeTest::selectionBeforeLoadingHolds()
+{
+    // Asked for before the tree has listed any folder: the listings that arrive later re-sort
+    // every folder on the way, and the selection must survive them in view.
+    ShowTree();
+    const QString deep = Native(m_files->Path(u"Alpha/tief"_qs));
+    m_tree->SetSelectedFolder(deep);
+    auto *model = qobject_cast<QFileSystemModel *>(m_tree->model());
+    QVERIFY(model);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    const QString parent = m_files->Path(u"Alpha"_qs);
+    QTRY_VERIFY(std::any_of(loaded.begin(), loaded.end(),
+                            [&](const QList<QVariant> &Args) { return Args[0] == parent; }));
+    QTest::qWait(100);
+
+    QCOMPARE(m_tree->SelectedFolder(), deep);
+    const QModelIndex index = Selected(*m_tree);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        QVERIFY2(m_tree->isExpanded(parent), qPrintable(model->filePath(parent)));
+    QTRY_VERIFY(m_tree->viewport()->rect().contains(m_tree->visualRect(index)));
+    QCOMPARE(m_tree->currentIndex(), index);
+}
+
+void TJamShellTreeTest::missingFolderChangesNothing()
+{
+    m_tree->SetSelectedFolder(m_files->Root());
+    QSignalSpy changed(m_tree, &TJamShellTree::SelectedFolderChanged);
+    m_tree->SetSelectedFolder(m_files->Path(u"fehlt"_qs));
+    m_tree->SetSelectedFolder(m_files->Path(u"b.wav"_qs));
+    m_tree->SetSelectedFolder(QString());
+    QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Root()));
+    QCOMPARE(changed.count(), 0);
+}
+
+void TJamShellTreeTest::userClickReportsFolder()
+{
+    ShowTree();
+    m_tree->SetSelectedFolder(m_files->Root());
+    const QModelIndex root = Selected(*m_tree);
+    m_tree->expand(root);
+    QTRY_COMPARE(Children(*m_tree, root), FixtureFolders);  // sorted: rows stay put
+    const int zetaRow = int(FixtureFolders.indexOf(u"zeta"_qs));
+    const QModelIndex zeta = m_tree->model()->index(zetaRow, 0, root);
+    m_tree->scrollTo(zeta);
+    QSignalSpy changed(m_tree, &TJamShellTree::SelectedFolderChanged);
+
+    const QPoint at = m_tree->viewport()->mapTo(m_tree, m_tree->visualRect(zeta).center());
+    QTest::mouseClick(m_tree->windowHandle(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), Native(m_files->Path(u"zeta"_qs)));
+}
+
+void TJamShellTreeTest::linkShowsTreeFolderInList()
+{
+    TJamShellList list;
+    TJamShellLink link;
+    link.SetTree(m_tree);
+    link.SetList(&list);
+
+    m_tree->SetSelectedFolder(m_files->Path(u"Alpha"_qs));
+    QCOMPARE(list.Folder(), Native(m_files->Path(u"Alpha"_qs)));
+    m_tree->SetSelectedFolder(u"/"_qs);
+    QCOMPARE(list.Folder(), u"/"_qs);
+}
+
+void TJamShellTreeTest::linkSelectsListFolderInTree()
+{
+    TJamShellList list;
+    TJamShellLink link;
+    link.SetTree(m_tree);
+    link.SetList(&list);
+    m_tree->SetSelectedFolder(m_files->Root());
+    QSignalSpy listChanged(&list, &TJamShellList::FolderChanged);
+
+    // Opening a folder in the list, the way the page does it.
+    QTRY_VERIFY(list.model()->rowCount(list.rootIndex()) >= 4);
+    QModelIndex alpha;
+    for (int row = 0; row < list.model()->rowCount(list.rootIndex()); ++row) {
+        if (list.model()->index(row, 0, list.rootIndex()).data().toString() == u"Alpha"_qs)
+            alpha = list.model()->index(row, 0, list.rootIndex());
+    }
+    QVERIFY(alpha.isValid());
+    list.selectionModel()->select(alpha, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.InvokeCommandOnSelected(u"default"_qs);
+
+    QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha"_qs)));
+    QCOMPARE(list.Folder(), m_tree->SelectedFolder());
+    QCOMPARE(listChanged.count(), 1);  // the tree's answer does not bounce back
+
+    list.SetFolder(m_files->Path(u"Alpha/tief"_qs));
+    QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha/tief"_qs)));
+}
+
+void TJamShellTreeTest::linkTakesTreeFolderWhenJoined()
+{
+    TJamShellList list;
+    list.SetFolder(m_files->Path(u"zeta"_qs));
+    m_tree->SetSelectedFolder(m_files->Path(u"Alpha"_qs));
+    TJamShellLink link;
+    link.SetList(&list);
+    link.SetTree(m_tree);
+    QCOMPARE(list.Folder(), Native(m_files->Path(u"Alpha"_qs)));
+    QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha"_qs)));
+}
+
+QTEST_MAIN(TJamShellTreeTest)
+#include "tst_JamShellTree.moc"
