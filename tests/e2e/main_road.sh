@@ -61,10 +61,13 @@ answer() {
     fail "box \"$1\" stayed open"
 }
 
-cp "$program" "$scratch/Knautscher"
-sox -q -n -r 22050 -c 1 -b 16 "$scratch/Stimme.wav" synth 1.2 sine 220-880 vol 0.5
+# A program folder and a recording whose names need more than ASCII.
+folder="$scratch/Proben Ördner"
+mkdir "$folder"
+cp "$program" "$folder/Knautscher"
+sox -q -n -r 22050 -c 1 -b 16 "$folder/Grüße.wav" synth 1.2 sine 220-880 vol 0.5
 
-LANG=de_DE.UTF-8 LANGUAGE=de "$scratch/Knautscher" &
+LANG=de_DE.UTF-8 LANGUAGE=de "$folder/Knautscher" &
 pid=$!
 main=$(wait_window "$caption")
 sleep 1
@@ -97,9 +100,9 @@ xdotool key Return
 answer "Erfolg" Return
 import -window root "$work/main_road-distorted.png"
 
-"$distort" "$scratch/Stimme.wav" lower faster "$scratch/erwartet.wav"
-[ -f "$scratch/ergebnis.WAV" ] || fail "no ergebnis.WAV in the program folder: $(ls "$scratch")"
-cmp "$scratch/ergebnis.WAV" "$scratch/erwartet.wav" || fail "the written file differs from the engine's"
+"$distort" "$folder/Grüße.wav" lower faster "$scratch/erwartet.wav"
+[ -f "$folder/ergebnis.WAV" ] || fail "no ergebnis.WAV in the program folder: $(ls "$folder")"
+cmp "$folder/ergebnis.WAV" "$scratch/erwartet.wav" || fail "the written file differs from the engine's"
 
 # Ende: Cancel keeps the program, OK ends it.
 click 563 438
