@@ -104,7 +104,16 @@ import -window root "$work/main_road-distorted.png"
 [ -f "$folder/ergebnis.WAV" ] || fail "no ergebnis.WAV in the program folder: $(ls "$folder")"
 cmp "$folder/ergebnis.WAV" "$scratch/erwartet.wav" || fail "the written file differs from the engine's"
 
-# Ende: Cancel keeps the program, OK ends it.
+# Ende held, dragged off and back on, released on it: the press's moves and release reach the
+# hidden picture, so this is a click, and the question comes.
+xdotool mousemove --window "$main" 563 438 sleep 0.2 mousedown 1 sleep 0.2 \
+    mousemove --window "$main" 563 380 sleep 0.2 mousemove --window "$main" 570 440 sleep 0.3
+import -window root "$work/main_road-held.png"
+xdotool mouseup 1
+answer "Programm beenden" Escape
+kill -0 "$pid" || fail "Cancel ended the program"
+
+# Ende: Escape and Cancel keep the program, OK ends it.
 click 563 438
 answer "Programm beenden" Escape
 kill -0 "$pid" || fail "Cancel ended the program"
