@@ -145,7 +145,8 @@ void TMainForm::SessionCloseQuery(QSessionManager &Manager)
         return;
     bool CanClose = true;
     FormCloseQuery(CanClose);
-    Manager.release();
-    if (!CanClose)
+    if (CanClose)
+        Manager.release();
+    else
         Manager.cancel();
 }

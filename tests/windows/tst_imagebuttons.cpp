@@ -39,6 +39,7 @@ private slots:
     void stateTable_data();
     void stateTable();
     void exitClickAsksWithTheButtonUp();
+    void lostReleaseLeavesThePairDown();
     void pressedPictureLeftDownStillClicks_data();
     void pressedPictureLeftDownStillClicks();
 
@@ -184,6 +185,23 @@ void TMainFormTest::exitClickAsksWithTheButtonUp()
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
     QCOMPARE(Driver.Seen.size(), 2);
     QVERIFY(!Form->isVisible());
+}
+
+// A release that never reaches the window (another program grabbed the pointer meanwhile):
+// the next move comes with no button held; the pair stays down and ignores the pointer.
+void TMainFormTest::lostReleaseLeavesThePairDown()
+{
+    QWindow *Window = Form->windowHandle();
+    QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
+    for (const QPoint &At : {InWindow(Form->EndeBtn, -30, 15), InWindow(Form->EndeBtn, 50, 15)}) {
+        QMouseEvent Move(QEvent::MouseMove, At, Window->mapToGlobal(At), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window, &Move);
+        QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
+        QVERIFY(Form->EndeBtnPressed);
+    }
+    QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, -30, 15));
+    QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
 }
 
 void TMainFormTest::pressedPictureLeftDownStillClicks_data()
