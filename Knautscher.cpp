@@ -27,6 +27,8 @@ int main(int argc, char *argv[])
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    // Boxes and dialogs carry the program's icon too.
+    App.setWindowIcon(MainWindow.windowIcon());
     MainWindow.show();
     const int Result = App.exec();
     MainForm = nullptr;
