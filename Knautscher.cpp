@@ -3,7 +3,9 @@
 #include <QTranslator>
 
 #include "Application.h"
+#include "Fonts.h"
 #include "MainUnit.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -24,11 +26,13 @@ int main(int argc, char *argv[])
     App.Title = QStringLiteral("Sprach-Knautscher 1.0");
     App.setDesktopFileName(QStringLiteral("knautscher"));
     LoadQtTranslations(App);
+    InstallFontSubstitutes();
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
     // Boxes and dialogs carry the program's icon too.
     App.setWindowIcon(MainWindow.windowIcon());
+    ExportOnSessionBus(&MainWindow);
     MainWindow.show();
     const int Result = App.exec();
     MainForm = nullptr;

@@ -96,6 +96,7 @@ void TMainForm::ConnectHandlers()
     connect(GoBtn1, &TImage::MouseMove, this, &TMainForm::GoBtn1MouseMove);
     connect(GoBtn1, &TImage::MouseUp, this, &TMainForm::GoBtn1MouseUp);
     connect(wwwBtn, &QToolButton::clicked, this, &TMainForm::wwwBtnClick);
+    ConnectProgressPanel();
 
     connect(FilterComboBox1, &TFilterComboBox::Change, this, &TMainForm::FilterComboBox1Change);
     connect(JamShellList1, &TJamShellList::DblClick, this, &TMainForm::JamShellList1DblClick);

@@ -5,13 +5,16 @@
 
 #include "Distortion.h"
 #include "SaveDialog.h"
+#include "StatusBar.h"
 #include "WaveFile.h"
 #include "ui_MainUnit.h"
 
 class QChar;
 class QCloseEvent;
+class QPainter;
 class QSessionManager;
 class TJamShellLink;
+struct TMessage;
 
 // The main window: the three pages, the image buttons, the loaded recording.
 class TMainForm : public QMainWindow, private Ui::TMainForm
@@ -51,6 +54,10 @@ private slots:
     void GoBtn1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void wwwBtnClick();
 
+    // the progress panel
+    void StatusBar1DrawPanel(TStatusBar *StatusBar, int Panel, const QRect &Rect,
+                             QPainter *Canvas);
+
     // the open page and the play page
     void FilterComboBox1Change();
     void JamShellList1DblClick();
@@ -64,6 +71,11 @@ private:
 
     void SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box);
     void ConnectHandlers();
+    void ConnectProgressPanel();
+    void ShowAboutBox();
+    void SBarPaintMore();
+    void SetProStatus(qint32 Value);
+    void WMUser(TMessage &Message);
     static void PressImageButton(TImage *Released, TImage *Pressed, bool &Flag);
     static void FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y);
     static void ReleaseImageButton(TImage *Released, TImage *Pressed, bool &Flag);
@@ -79,6 +91,9 @@ private:
     TJamShellLink *JamShellLink1 = nullptr;
     TJamShellLink *JamShellLink2 = nullptr;
     TSaveDialog SaveDialog1;
+
+    TRect ProRect;        // the progress panel as last drawn, right and bottom exclusive
+    qint32 ProStatus = 0; // the percentage the bar shows, kept as sent
 
     bool GoBtn1Pressed = false;
     bool ueberbtnPressed = false;

@@ -226,14 +226,13 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
         Driver.PlanCancel();  // the close question
     else if (Name == QStringLiteral("Go"))
         Driver.PlanOk();  // the box of the run with nothing loaded
+    else
+        Driver.PlanCloseButton();  // the information dialog
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
     QCOMPARE(Seen(P), ReleasedLook);
     QVERIFY(!*P.Flag);
     QVERIFY(Form->isVisible());
-    // Exit asks its question, Go reports the missing recording; what About shows is the
-    // information dialog's own matter.
-    if (Name != QStringLiteral("ueber"))
-        QCOMPARE(Driver.Seen.size(), 1);
+    QCOMPARE(Driver.Seen.size(), 1);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

@@ -1,0 +1,7 @@
+#pragma once
+
+// The window descriptions name the fonts of the desktop they were drawn on; their fixed sizes
+// fit only fonts of the same widths. Maps those names onto free fonts with matching metrics,
+// where installed. Call once at start-up, before any window is created; calling it again
+// changes nothing.
+void InstallFontSubstitutes();
