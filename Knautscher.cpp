@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    // Boxes and dialogs carry the program's icon too.
+    App.setWindowIcon(MainWindow.windowIcon());
     TPlayWavForm PlayWindow;  // hidden until a file is played
     PlayWavForm = &PlayWindow;
     ExportOnSessionBus(&MainWindow);

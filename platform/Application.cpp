@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -13,17 +12,6 @@ namespace {
 
 const QString DefaultCaption = QStringLiteral("Fehler");
 const QString OutOfMemoryText = QStringLiteral("Zu wenig Arbeitsspeicher");
-
-// The window descriptions name the fonts of the desktop they were drawn on; these are the
-// installed faces closest to them in width, so that no caption gets clipped.
-void SubstituteDesignFonts()
-{
-    const QStringList SansFaces = {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), SansFaces);
-    QFont::insertSubstitutions(QStringLiteral("Arial Black"), SansFaces);
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), SansFaces);
-}
 
 QMessageBox::Icon IconOf(int Flags)
 {
@@ -43,7 +31,6 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     Application = this;
-    SubstituteDesignFonts();
 }
 
 TApplication::~TApplication()

@@ -86,6 +86,12 @@ bool TImage::eventFilter(QObject *Watched, QEvent *Event)
 
 void TImage::CapturedMove(QMouseEvent *Event)
 {
+    // No button held: the press ended where its release never reached this window. The
+    // capture ends, and the pair stays as the press left it, for a click to bring it back.
+    if (Event->buttons() == Qt::NoButton) {
+        EndCapture();
+        return;
+    }
     const QPoint Pos = mapFromGlobal(Event->globalPosition().toPoint());
     emit MouseMove(Event->modifiers(), Pos.x(), Pos.y());
 }

@@ -29,9 +29,16 @@ constexpr int TreeHeight = 137;
 
 } // namespace
 
+// The pictures live in this static library, whose resource object the linker would drop.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(Knautscher);
+}
+
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    InitResources();
     setupUi(this);
     // Centred on the screen when first shown.
     if (const QScreen *Screen = screen())
@@ -139,7 +146,8 @@ void TMainForm::SessionCloseQuery(QSessionManager &Manager)
         return;
     bool CanClose = true;
     FormCloseQuery(CanClose);
-    Manager.release();
-    if (!CanClose)
+    if (CanClose)
+        Manager.release();
+    else
         Manager.cancel();
 }

@@ -33,10 +33,11 @@ fail() {
     exit 1
 }
 
-# Waits for a window whose title is exactly $1 and prints its id.
+# Waits for a window whose title is exactly $1 and prints its id. Generous: a loaded machine
+# and the sanitizer build make everything slow, the synced write above all.
 wait_window() {
     local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
         fail "no window \"$1\""
     echo "$id"
 }
@@ -56,14 +57,17 @@ answer() {
     local box
     box=$(wait_window "$1")
     xdotool windowactivate --sync "$box" key "$2"
-    for _ in $(seq 50); do no_window "$1" && return 0; sleep 0.1; done
+    for _ in $(seq 200); do no_window "$1" && return 0; sleep 0.1; done
     fail "box \"$1\" stayed open"
 }
 
-cp "$program" "$scratch/Knautscher"
-sox -q -n -r 22050 -c 1 -b 16 "$scratch/Stimme.wav" synth 1.2 sine 220-880 vol 0.5
+# A program folder and a recording whose names need more than ASCII.
+folder="$scratch/Proben Ördner"
+mkdir "$folder"
+cp "$program" "$folder/Knautscher"
+sox -q -n -r 22050 -c 1 -b 16 "$folder/Grüße.wav" synth 1.2 sine 220-880 vol 0.5
 
-LANG=de_DE.UTF-8 LANGUAGE=de "$scratch/Knautscher" &
+LANG=de_DE.UTF-8 LANGUAGE=de "$folder/Knautscher" &
 pid=$!
 main=$(wait_window "$caption")
 sleep 1
@@ -96,17 +100,26 @@ xdotool key Return
 answer "Erfolg" Return
 import -window root "$work/main_road-distorted.png"
 
-"$distort" "$scratch/Stimme.wav" lower faster "$scratch/erwartet.wav"
-[ -f "$scratch/ergebnis.WAV" ] || fail "no ergebnis.WAV in the program folder: $(ls "$scratch")"
-cmp "$scratch/ergebnis.WAV" "$scratch/erwartet.wav" || fail "the written file differs from the engine's"
+"$distort" "$folder/Grüße.wav" lower faster "$scratch/erwartet.wav"
+[ -f "$folder/ergebnis.WAV" ] || fail "no ergebnis.WAV in the program folder: $(ls "$folder")"
+cmp "$folder/ergebnis.WAV" "$scratch/erwartet.wav" || fail "the written file differs from the engine's"
 
-# Ende: Cancel keeps the program, OK ends it.
+# Ende held, dragged off and back on, released on it: the press's moves and release reach the
+# hidden picture, so this is a click, and the question comes.
+xdotool mousemove --window "$main" 563 438 sleep 0.2 mousedown 1 sleep 0.2 \
+    mousemove --window "$main" 563 380 sleep 0.2 mousemove --window "$main" 570 440 sleep 0.3
+import -window root "$work/main_road-held.png"
+xdotool mouseup 1
+answer "Programm beenden" Escape
+kill -0 "$pid" || fail "Cancel ended the program"
+
+# Ende: Escape and Cancel keep the program, OK ends it.
 click 563 438
 answer "Programm beenden" Escape
 kill -0 "$pid" || fail "Cancel ended the program"
 click 563 438
 answer "Programm beenden" Return
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "OK did not end the program"
 wait "$pid" || fail "the program ended with an error"
 pid=

@@ -39,6 +39,7 @@ private slots:
     void stateTable_data();
     void stateTable();
     void exitClickAsksWithTheButtonUp();
+    void lostReleaseLeavesThePairDown();
     void pressedPictureLeftDownStillClicks_data();
     void pressedPictureLeftDownStillClicks();
 
@@ -186,6 +187,23 @@ void TMainFormTest::exitClickAsksWithTheButtonUp()
     QVERIFY(!Form->isVisible());
 }
 
+// A release that never reaches the window (another program grabbed the pointer meanwhile):
+// the next move comes with no button held; the pair stays down and ignores the pointer.
+void TMainFormTest::lostReleaseLeavesThePairDown()
+{
+    QWindow *Window = Form->windowHandle();
+    QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
+    for (const QPoint &At : {InWindow(Form->EndeBtn, -30, 15), InWindow(Form->EndeBtn, 50, 15)}) {
+        QMouseEvent Move(QEvent::MouseMove, At, Window->mapToGlobal(At), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window, &Move);
+        QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
+        QVERIFY(Form->EndeBtnPressed);
+    }
+    QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, -30, 15));
+    QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
+}
+
 void TMainFormTest::pressedPictureLeftDownStillClicks_data()
 {
     QTest::addColumn<QString>("Name");
@@ -204,10 +222,12 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
     P.Released->hide();
     *P.Flag = true;
     TModalDriver Driver;
-    if (Name == QStringLiteral("ueber"))
-        Driver.PlanCloseButton();  // the information dialog
+    if (Name == QStringLiteral("Ende"))
+        Driver.PlanCancel();  // the close question
+    else if (Name == QStringLiteral("Go"))
+        Driver.PlanOk();  // the box of the run with nothing loaded
     else
-        Driver.PlanCancel();  // the close question, or the box of the run with nothing loaded
+        Driver.PlanCloseButton();  // the information dialog
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
     QCOMPARE(Seen(P), ReleasedLook);
     QVERIFY(!*P.Flag);

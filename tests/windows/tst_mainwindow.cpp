@@ -52,6 +52,11 @@ void TMainFormTest::startUpState()
     QCOMPARE(Form->PageControl2->tabText(0), QStringLiteral("WAV-Datei öffnen"));
     QCOMPARE(Form->PageControl2->tabText(1), QStringLiteral("Sprache verzerren"));
     QCOMPARE(Form->PageControl2->tabText(2), QStringLiteral("WAV-Datei abspielen"));
+    for (int Tab = 0; Tab < 3; ++Tab)
+        QVERIFY(!Form->PageControl2->tabIcon(Tab).isNull());
+    QVERIFY(!Form->windowIcon().isNull());
+    for (TImage *Picture : {Form->Image1, Form->Image2, Form->Image3})
+        QCOMPARE(Picture->pixmap().size(), QSize(193, 281));
     for (TJamShellTree *Tree : {Form->JamShellTree1, Form->JamShellTree2})
         QCOMPARE(Tree->SelectedFolder(), Folder);
     for (TJamShellList *List : {Form->JamShellList1, Form->JamShellList2}) {
@@ -71,6 +76,7 @@ void TMainFormTest::startUpState()
                             Form->GoBtn1, Form->GoBtn1Down}) {
         QCOMPARE(Picture->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(Picture->size(), QSize(101, 30));
+        QCOMPARE(Picture->pixmap().size(), QSize(101, 30));
         QVERIFY(!Picture->toolTip().isEmpty());
         QCOMPARE(Picture->focusPolicy(), Qt::NoFocus);
     }

@@ -94,6 +94,10 @@ void TMainFormTest::ShowFolder(int Page, const QString &Sub, int Rows)
     TJamShellList *L = List(Page);
     QTRY_COMPARE(L->Folder(), Folder);
     QTRY_COMPARE(L->model()->rowCount(L->rootIndex()), Rows);
+    // The model sorts a moment after its rows arrive; "first in list order" needs the order.
+    if (Sub.isEmpty())
+        QTRY_VERIFY(Row(L, "a.wav").row() < Row(L, "b.wav").row()
+                    && Row(L, "b.wav").row() < Row(L, "kaputt.wav").row());
     L->setFocus();
 }
 

@@ -12,6 +12,7 @@
 
 #include "Application.h"
 #include "ModalDriver.h"
+#include "RxLabel.h"
 #include "SaveDialog.h"
 #include "TestMain.h"
 #include "WaveBytes.h"
@@ -55,6 +56,7 @@ private slots:
     void messageBoxIsOwnedByTheActiveWindow();
     void saveDialogShowsWavFilesInAnyCase();
     void saveDialogOffersTheLastName();
+    void captionHasAHighlightShadowUpLeft();
 };
 
 void TPlatformTest::uncaughtExceptionShowsTheErrorBox_data()
@@ -197,6 +199,35 @@ void TPlatformTest::saveDialogOffersTheLastName()
     });
     QVERIFY(!Dialog.Execute());
     QCOMPARE(Offered, QStringLiteral("eins.WAV|") + Dir.filePath(QStringLiteral("Ördner")));
+}
+
+void TPlatformTest::captionHasAHighlightShadowUpLeft()
+{
+    TRxLabel Label;
+    QPalette Colours = Label.palette();
+    Colours.setColor(QPalette::Window, QColor(240, 202, 166));
+    Colours.setColor(QPalette::WindowText, Qt::black);
+    Colours.setColor(QPalette::Light, Qt::white);
+    Label.setPalette(Colours);
+    Label.setAutoFillBackground(true);
+    QFont Sharp = Label.font();
+    Sharp.setPointSize(14);
+    Sharp.setStyleStrategy(QFont::NoAntialias);
+    Label.setFont(Sharp);
+    Label.setText(QStringLiteral("I"));
+    Label.resize(30, 30);
+    const QImage Picture = Label.grab().toImage();
+    QPoint FirstText(-1, -1), FirstShadow(-1, -1);
+    for (int Y = 0; Y < Picture.height(); ++Y)
+        for (int X = 0; X < Picture.width(); ++X) {
+            const QRgb Pixel = Picture.pixel(X, Y);
+            if (Pixel == qRgb(0, 0, 0) && FirstText.x() < 0)
+                FirstText = {X, Y};
+            if (Pixel == qRgb(255, 255, 255) && FirstShadow.x() < 0)
+                FirstShadow = {X, Y};
+        }
+    QVERIFY(FirstText.x() >= 0);
+    QCOMPARE(FirstShadow, FirstText - QPoint(1, 1));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TPlatformTest)
