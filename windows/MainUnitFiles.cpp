@@ -2,6 +2,7 @@
 // double-click or Enter on an entry opens a folder or hands a file to the page's action.
 #include "MainUnit.h"
 
+#include <exception>
 #include <filesystem>
 
 #include <QDir>
@@ -42,7 +43,14 @@ void TMainForm::ActivateItem(TJamShellTree *Tree, TJamShellList *List, FileActio
             Path += QDir::separator();
         Path += Browser.ObjectName();
     }
-    (this->*Action)(Path);
+    // What the action lets escape (a file the player cannot open, no memory for the samples)
+    // goes to the application's error box here: exceptions must not unwind through Qt's
+    // signal delivery.
+    try {
+        (this->*Action)(Path);
+    } catch (const std::exception &Error) {
+        Application->ShowException(Error);
+    }
 }
 
 void TMainForm::EnterKey(TJamShellList *List, QChar &Key, void (TMainForm::*Activate)())
