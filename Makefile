@@ -15,8 +15,9 @@ deps-run:
 deps-test:
 	@scripts/install-deps test
 
+# The program alone: running it needs none of the test packages.
 build: deps-run
-	cmake -S . -B $(BUILD) -DKNAUTSCHER_TESTS=ON >/dev/null
+	cmake -S . -B $(BUILD) -DKNAUTSCHER_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -1,5 +1,7 @@
 #include "JamShellList.h"
 
+#include <iterator>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -8,7 +10,8 @@
 #include <QMetaMethod>
 
 namespace {
-constexpr int NameColumnWidth = 200;
+// Name, size and type; the date takes the rest, so all four fit the list's laid-out width.
+constexpr int ColumnWidths[] = {150, 70, 80};
 constexpr char16_t CarriageReturn = u'\r';
 const QString DefaultVerb = QStringLiteral("default");
 
@@ -49,7 +52,8 @@ TJamShellList::TJamShellList(QWidget *parent)
     setDragDropMode(NoDragDrop);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
-    header()->resizeSection(0, NameColumnWidth);
+    for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
+        header()->resizeSection(column, ColumnWidths[column]);
 }
 
 QString TJamShellList::Filter() const
