@@ -68,6 +68,8 @@ std::size_t DistortBlocks(const std::uint8_t *Source, std::size_t BlockCount, TP
 {
     constexpr std::size_t frameSize = sizeof(TFrame);
     constexpr std::size_t blockBytes = BlockFrames * frameSize;
+    if (BlockCount == 0)
+        return 0;  // no frame is read, and an empty recording may have no block at all
     if (Speed == smSlower) {
         for (std::size_t k = 0; k < BlockCount; ++k) {
             std::uint8_t *block = Out + 2 * k * blockBytes;

@@ -220,6 +220,26 @@ TEST(DistortWave, SizesFollowTheSpeedAndTheTailIsSilence)
     }
 }
 
+// DataSize 0 with no block behind it: nothing is read (under UBSan a copy from the missing
+// block would already count as a fault).
+TEST(DistortWave, EmptyRecordingWithoutABlockGivesAnEmptyOutput)
+{
+    for (const TFormat &format : Formats) {
+        for (TPitchMode pitch : {pmHigher, pmNormal, pmLower}) {
+            for (TSpeedMode speed : {smSlower, smNormal, smFaster}) {
+                SCOPED_TRACE(testing::Message() << format.Channels << "x" << format.Bits
+                                                << " pitch " << pitch << " speed " << speed);
+                TWaveData empty;
+                empty.Channels = format.Channels;
+                empty.BitsPerSample = format.Bits;
+                const TDistorted out = Distort(empty, pitch, speed);
+                EXPECT_EQ(out.Size, 0);
+                EXPECT_NE(out.Data, nullptr);
+            }
+        }
+    }
+}
+
 // The fast paths against the frame rules, on random samples of many lengths.
 TEST(DistortWave, EqualsTheFrameByFrameRulesForEveryFormatModeAndLength)
 {

@@ -103,6 +103,25 @@ TEST_F(LoadWaveFileTest, RefusesWhatIsNoReadableFile)
     }
 }
 
+// The small files above are also too short for what they declare; these hold every declared
+// byte (as holes, so they cost no disk), and only the size itself refuses them.
+TEST_F(LoadWaveFileTest, RefusesDataOf2GiBOrMoreEvenWhenTheFileHoldsIt)
+{
+    for (const std::uint32_t declared : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(declared);
+        const auto path = Put("huge.wav", RiffDeclaring("WAVE", 0xFFFFFFFFu,
+                                                        Cat({Fmt(1, 8000, 8), Text("data"),
+                                                             U32(declared)})));
+        std::filesystem::resize_file(path, 44 + std::uint64_t(declared));
+        TOutputs outputs = EarlierRecording();
+        const std::uint8_t *block = outputs.Data.get();
+        allocationprobe::Reset();
+        EXPECT_FALSE(outputs.Load(path));
+        EXPECT_LT(allocationprobe::Largest(), std::size_t(1) << 20);
+        ExpectEarlierRecording(outputs, block);
+    }
+}
+
 TEST_F(LoadWaveFileTest, LaterLoadReplacesTheRecordingAndAFailedOneKeepsIt)
 {
     const auto first =
