@@ -73,6 +73,26 @@ QString CallOverBus(qint64 WParam, qint64 LParam)
     return QString::fromUtf8(Gdbus.readAllStandardOutput()).trimmed();
 }
 
+// Starts the program with Changes in its environment and lets it run a while. Returns whether
+// it was still running then, and what it wrote to its error output.
+bool ProgramKeepsRunning(const QProcessEnvironment &Changes, QString *Errors)
+{
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Environment.insert(Changes);
+    Program.setProcessEnvironment(Environment);
+    Program.start(QStringLiteral(KNAUTSCHER_PROGRAM), QStringList());
+    if (!Program.waitForStarted(5000))
+        return false;
+    QTest::qWait(1500);
+    const bool StillRunning = Program.state() == QProcess::Running;
+    Program.kill();
+    Program.waitForFinished(5000);
+    *Errors = QString::fromLocal8Bit(Program.readAllStandardError());
+    return StillRunning;
+}
+
 } // namespace
 
 class TMainFormTest : public QObject
@@ -94,6 +114,7 @@ private slots:
     void messagesFromOtherThreads();
     void busCallsSetTheBar();
     void secondCopyRunsWithoutTheName();
+    void runsQuietlyWithoutASessionBus();
 
 private:
     QImage Screen() const;
@@ -322,21 +343,22 @@ void TMainFormTest::secondCopyRunsWithoutTheName()
         QSKIP("no session bus");
     QVERIFY(ExportOnSessionBus(Form.get()));
 
-    QProcess Second;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Second.setProcessEnvironment(Environment);
-    Second.start(QStringLiteral(KNAUTSCHER_PROGRAM), QStringList());
-    QVERIFY(Second.waitForStarted(5000));
-    QTest::qWait(1500);
-    const bool StillRunning = Second.state() == QProcess::Running;
-    Second.kill();
-    Second.waitForFinished(5000);
-    QVERIFY2(StillRunning, Second.readAllStandardError().constData());
+    QString Errors;
+    QVERIFY2(ProgramKeepsRunning(QProcessEnvironment(), &Errors), qPrintable(Errors));
 
     // The name stayed ours: the call reaches this window.
     QCOMPARE(CallOverBus(70, 0), QStringLiteral("(int64 0,)"));
     QCOMPARE(Form->ProStatus, 70);
+}
+
+void TMainFormTest::runsQuietlyWithoutASessionBus()
+{
+    QProcessEnvironment NoBus;
+    NoBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                 QStringLiteral("unix:path=/nonexistent/knautscher-bus"));
+    QString Errors;
+    QVERIFY2(ProgramKeepsRunning(NoBus, &Errors), qPrintable(Errors));
+    QVERIFY2(!Errors.contains(QLatin1String("bus"), Qt::CaseInsensitive), qPrintable(Errors));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
