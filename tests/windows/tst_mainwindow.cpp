@@ -22,6 +22,7 @@ private slots:
     void closeQuestionAskedEveryTime();
     void filterBoxes_data();
     void filterBoxes();
+    void filePagesLookAlike();
 
 private:
     std::unique_ptr<TMainForm> Form;
@@ -171,6 +172,34 @@ void TMainFormTest::filterBoxes()
     QCOMPARE(Other->Filter(), QStringLiteral("*.wav"));
     QTest::keyClick(Box, Qt::Key_Up);
     QCOMPARE(List->Filter(), QStringLiteral("*.wav"));
+}
+
+// The play page is laid out as the open page is, component for component.
+void TMainFormTest::filePagesLookAlike()
+{
+    const QList<std::pair<QWidget *, QWidget *>> Twins = {
+        {Form->Panel5, Form->Panel13},       {Form->RxLabel8, Form->RxLabel2},
+        {Form->Panel2, Form->Panel3},        {Form->Panel4, Form->Panel6},
+        {Form->Image3, Form->Image1},        {Form->Panel14, Form->Panel12},
+        {Form->RxLabel3, Form->RxLabel1},    {Form->Panel1, Form->Panel15},
+        {Form->JamShellTree1, Form->JamShellTree2},
+        {Form->JamShellList1, Form->JamShellList2},
+        {Form->Panel11, Form->Panel18},      {Form->FilterComboBox1, Form->FilterComboBox2},
+    };
+    // A page is laid out once it is shown.
+    auto Place = [](QWidget *W) { return QRect(W->mapTo(W->window(), QPoint(0, 0)), W->size()); };
+    QList<QRect> OpenPlaces;
+    for (const auto &Twin : Twins)
+        OpenPlaces << Place(Twin.first);
+    Form->PageControl2->setCurrentWidget(Form->TabSheet3);
+    QTRY_VERIFY(Form->Panel15->isVisible());
+    for (int I = 0; I < Twins.size(); ++I) {
+        const auto &[Open, Play] = Twins[I];
+        const QByteArray Names =
+            Open->objectName().toLatin1() + " and " + Play->objectName().toLatin1();
+        QVERIFY2(OpenPlaces[I] == Place(Play), Names.constData());
+        QVERIFY2(Open->font() == Play->font(), Names.constData());
+    }
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
