@@ -1,4 +1,5 @@
 // Start-up state, the close question and the filter boxes of the main window.
+#include <cstdlib>
 #include <memory>
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ private slots:
     void filterBoxes_data();
     void filterBoxes();
     void filePagesLookAlike();
+    void imageButtonsBlendIntoWhatTheyStandOn_data();
+    void imageButtonsBlendIntoWhatTheyStandOn();
 
 private:
     std::unique_ptr<TMainForm> Form;
@@ -200,6 +203,31 @@ void TMainFormTest::filePagesLookAlike()
         QVERIFY2(OpenPlaces[I] == Place(Play), Names.constData());
         QVERIFY2(Open->font() == Play->font(), Names.constData());
     }
+}
+
+void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn_data()
+{
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("Ende") << QStringLiteral("EndeBtn");
+    QTest::newRow("ueber") << QStringLiteral("ueberbtn");
+    QTest::newRow("Go, on its page") << QStringLiteral("GoBtn1");
+}
+
+// The pictures are opaque; the corners around the pill carry the colour of what lies behind.
+void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn()
+{
+    QFETCH(QString, Name);
+    auto *Picture = Form->findChild<TImage *>(Name);
+    QVERIFY(Picture);
+    Form->PageControl2->setCurrentWidget(Form->TabSheet2);
+    const QImage Shot = Form->grab().toImage();
+    const qreal Scale = Shot.devicePixelRatio();
+    const QPoint Corner = Picture->mapTo(Form.get(), QPoint(0, 0));
+    const QColor Inside = Shot.pixelColor(Corner * Scale);
+    const QColor Behind = Shot.pixelColor((Corner - QPoint(1, 0)) * Scale);
+    const int Difference = std::abs(Inside.red() - Behind.red())
+        + std::abs(Inside.green() - Behind.green()) + std::abs(Inside.blue() - Behind.blue());
+    QVERIFY2(Difference <= 6, qPrintable(Inside.name() + QStringLiteral(" on ") + Behind.name()));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
