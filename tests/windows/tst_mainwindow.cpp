@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -24,6 +25,7 @@ private slots:
     void filterBoxes_data();
     void filterBoxes();
     void filePagesLookAlike();
+    void radioGroupsTakeFocusAtTheirCheckedButton();
     void imageButtonsBlendIntoWhatTheyStandOn_data();
     void imageButtonsBlendIntoWhatTheyStandOn();
 
@@ -203,6 +205,27 @@ void TMainFormTest::filePagesLookAlike()
         QVERIFY2(OpenPlaces[I] == Place(Play), Names.constData());
         QVERIFY2(Open->font() == Play->font(), Names.constData());
     }
+}
+
+void TMainFormTest::radioGroupsTakeFocusAtTheirCheckedButton()
+{
+    Form->PageControl2->setCurrentWidget(Form->TabSheet2);
+    QApplication::setActiveWindow(Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QWindow *Window = Form->windowHandle();
+    Form->RadioButton1->setFocus(Qt::TabFocusReason);
+
+    // At start: from "Höher" into the speed group, at its "Normal".
+    QTest::keyClick(Window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton5);
+    QTest::keyClick(Window, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton1);
+
+    // A choice made while the focus is in the other group moves that group's stop with it.
+    QTest::keyClick(Window, Qt::Key_Tab);
+    Form->RadioButton3->setChecked(true);
+    QTest::keyClick(Window, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton3);
 }
 
 void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn_data()
