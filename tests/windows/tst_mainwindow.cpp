@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTabBar>
 #include <QTest>
 
 #include "JamShellList.h"
@@ -25,6 +26,7 @@ private slots:
     void filterBoxes_data();
     void filterBoxes();
     void filePagesLookAlike();
+    void tabUnderThePointerLightsUp();
     void radioGroupsTakeFocusAtTheirCheckedButton();
     void imageButtonsBlendIntoWhatTheyStandOn_data();
     void imageButtonsBlendIntoWhatTheyStandOn();
@@ -205,6 +207,34 @@ void TMainFormTest::filePagesLookAlike()
         QVERIFY2(OpenPlaces[I] == Place(Play), Names.constData());
         QVERIFY2(Open->font() == Play->font(), Names.constData());
     }
+}
+
+void TMainFormTest::tabUnderThePointerLightsUp()
+{
+    QTabBar *Bar = Form->PageControl2->tabBar();
+    QWindow *Window = Form->windowHandle();
+    auto Tab = [&](int I) { return Bar->grab(Bar->tabRect(I)).toImage(); };
+    auto PointAt = [&](int I) {
+        QTest::mouseMove(Window, Bar->mapTo(Form.get(), Bar->tabRect(I).center()));
+    };
+    QTest::mouseMove(Window, Form->Panel2->mapTo(Form.get(), QPoint(100, 300)));
+    const QImage Plain[] = {Tab(0), Tab(1), Tab(2)};
+
+    PointAt(1);
+    QTRY_VERIFY(Tab(1) != Plain[1]);
+    QCOMPARE(Tab(2), Plain[2]);
+    PointAt(2);
+    QTRY_VERIFY(Tab(2) != Plain[2]);
+    QCOMPARE(Tab(1), Plain[1]);
+    // The page shown stands out already.
+    PointAt(0);
+    QTRY_COMPARE(Tab(2), Plain[2]);
+    QCOMPARE(Tab(0), Plain[0]);
+    // Leaving the tabs puts the light out.
+    PointAt(1);
+    QTRY_VERIFY(Tab(1) != Plain[1]);
+    QTest::mouseMove(Window, Form->Panel2->mapTo(Form.get(), QPoint(100, 300)));
+    QTRY_COMPARE(Tab(1), Plain[1]);
 }
 
 void TMainFormTest::radioGroupsTakeFocusAtTheirCheckedButton()
