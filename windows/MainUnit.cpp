@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSessionManager>
 
@@ -27,6 +29,21 @@ const QString StartMask = QStringLiteral("*.wav");
 // its sizes only from code.
 constexpr int TreeHeight = 137;
 
+// Keyboard focus enters a group of radio buttons at its checked button. Qt on its own makes
+// the button that last had the focus the group's tab stop, which before any focus is every
+// button of the group.
+void KeepTabStopOnChecked(QGroupBox *Group)
+{
+    const QList<QRadioButton *> Buttons = Group->findChildren<QRadioButton *>();
+    auto Follow = [Buttons] {
+        for (QRadioButton *Button : Buttons)
+            Button->setFocusPolicy(Button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton *Button : Buttons)
+        QObject::connect(Button, &QAbstractButton::toggled, Group, Follow);
+    Follow();
+}
+
 } // namespace
 
 // The pictures live in this static library, whose resource object the linker would drop.
@@ -45,6 +62,8 @@ TMainForm::TMainForm(QWidget *parent)
         move(Screen->availableGeometry().center() - rect().center());
     SetUpFilePage(Splitter3, JamShellList1, FilterComboBox1);
     SetUpFilePage(Splitter1, JamShellList2, FilterComboBox2);
+    KeepTabStopOnChecked(GroupBox1);
+    KeepTabStopOnChecked(GroupBox2);
     JamShellLink1 = new TJamShellLink(this);
     JamShellLink1->SetTree(JamShellTree1);
     JamShellLink1->SetList(JamShellList1);

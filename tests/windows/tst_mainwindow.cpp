@@ -1,7 +1,10 @@
 // Start-up state, the close question and the filter boxes of the main window.
+#include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTabBar>
 #include <QTest>
 
 #include "JamShellList.h"
@@ -22,6 +25,11 @@ private slots:
     void closeQuestionAskedEveryTime();
     void filterBoxes_data();
     void filterBoxes();
+    void filePagesLookAlike();
+    void tabUnderThePointerLightsUp();
+    void radioGroupsTakeFocusAtTheirCheckedButton();
+    void imageButtonsBlendIntoWhatTheyStandOn_data();
+    void imageButtonsBlendIntoWhatTheyStandOn();
 
 private:
     std::unique_ptr<TMainForm> Form;
@@ -171,6 +179,108 @@ void TMainFormTest::filterBoxes()
     QCOMPARE(Other->Filter(), QStringLiteral("*.wav"));
     QTest::keyClick(Box, Qt::Key_Up);
     QCOMPARE(List->Filter(), QStringLiteral("*.wav"));
+}
+
+// The play page is laid out as the open page is, component for component.
+void TMainFormTest::filePagesLookAlike()
+{
+    const QList<std::pair<QWidget *, QWidget *>> Twins = {
+        {Form->Panel5, Form->Panel13},       {Form->RxLabel8, Form->RxLabel2},
+        {Form->Panel2, Form->Panel3},        {Form->Panel4, Form->Panel6},
+        {Form->Image3, Form->Image1},        {Form->Panel14, Form->Panel12},
+        {Form->RxLabel3, Form->RxLabel1},    {Form->Panel1, Form->Panel15},
+        {Form->JamShellTree1, Form->JamShellTree2},
+        {Form->JamShellList1, Form->JamShellList2},
+        {Form->Panel11, Form->Panel18},      {Form->FilterComboBox1, Form->FilterComboBox2},
+    };
+    // A page is laid out once it is shown.
+    auto Place = [](QWidget *W) { return QRect(W->mapTo(W->window(), QPoint(0, 0)), W->size()); };
+    QList<QRect> OpenPlaces;
+    for (const auto &Twin : Twins)
+        OpenPlaces << Place(Twin.first);
+    Form->PageControl2->setCurrentWidget(Form->TabSheet3);
+    QTRY_VERIFY(Form->Panel15->isVisible());
+    for (int I = 0; I < Twins.size(); ++I) {
+        const auto &[Open, Play] = Twins[I];
+        const QByteArray Names =
+            Open->objectName().toLatin1() + " and " + Play->objectName().toLatin1();
+        QVERIFY2(OpenPlaces[I] == Place(Play), Names.constData());
+        QVERIFY2(Open->font() == Play->font(), Names.constData());
+    }
+}
+
+void TMainFormTest::tabUnderThePointerLightsUp()
+{
+    QTabBar *Bar = Form->PageControl2->tabBar();
+    QWindow *Window = Form->windowHandle();
+    auto Tab = [&](int I) { return Bar->grab(Bar->tabRect(I)).toImage(); };
+    auto PointAt = [&](int I) {
+        QTest::mouseMove(Window, Bar->mapTo(Form.get(), Bar->tabRect(I).center()));
+    };
+    QTest::mouseMove(Window, Form->Panel2->mapTo(Form.get(), QPoint(100, 300)));
+    const QImage Plain[] = {Tab(0), Tab(1), Tab(2)};
+
+    PointAt(1);
+    QTRY_VERIFY(Tab(1) != Plain[1]);
+    QCOMPARE(Tab(2), Plain[2]);
+    PointAt(2);
+    QTRY_VERIFY(Tab(2) != Plain[2]);
+    QCOMPARE(Tab(1), Plain[1]);
+    // The page shown stands out already.
+    PointAt(0);
+    QTRY_COMPARE(Tab(2), Plain[2]);
+    QCOMPARE(Tab(0), Plain[0]);
+    // Leaving the tabs puts the light out.
+    PointAt(1);
+    QTRY_VERIFY(Tab(1) != Plain[1]);
+    QTest::mouseMove(Window, Form->Panel2->mapTo(Form.get(), QPoint(100, 300)));
+    QTRY_COMPARE(Tab(1), Plain[1]);
+}
+
+void TMainFormTest::radioGroupsTakeFocusAtTheirCheckedButton()
+{
+    Form->PageControl2->setCurrentWidget(Form->TabSheet2);
+    QApplication::setActiveWindow(Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QWindow *Window = Form->windowHandle();
+    Form->RadioButton1->setFocus(Qt::TabFocusReason);
+
+    // At start: from "Höher" into the speed group, at its "Normal".
+    QTest::keyClick(Window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton5);
+    QTest::keyClick(Window, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton1);
+
+    // A choice made while the focus is in the other group moves that group's stop with it.
+    QTest::keyClick(Window, Qt::Key_Tab);
+    Form->RadioButton3->setChecked(true);
+    QTest::keyClick(Window, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioButton3);
+}
+
+void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn_data()
+{
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("Ende") << QStringLiteral("EndeBtn");
+    QTest::newRow("ueber") << QStringLiteral("ueberbtn");
+    QTest::newRow("Go, on its page") << QStringLiteral("GoBtn1");
+}
+
+// The pictures are opaque; the corners around the pill carry the colour of what lies behind.
+void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn()
+{
+    QFETCH(QString, Name);
+    auto *Picture = Form->findChild<TImage *>(Name);
+    QVERIFY(Picture);
+    Form->PageControl2->setCurrentWidget(Form->TabSheet2);
+    const QImage Shot = Form->grab().toImage();
+    const qreal Scale = Shot.devicePixelRatio();
+    const QPoint Corner = Picture->mapTo(Form.get(), QPoint(0, 0));
+    const QColor Inside = Shot.pixelColor(Corner * Scale);
+    const QColor Behind = Shot.pixelColor((Corner - QPoint(1, 0)) * Scale);
+    const int Difference = std::abs(Inside.red() - Behind.red())
+        + std::abs(Inside.green() - Behind.green()) + std::abs(Inside.blue() - Behind.blue());
+    QVERIFY2(Difference <= 6, qPrintable(Inside.name() + QStringLiteral(" on ") + Behind.name()));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void modesFromRadioButtons_data();
     void modesFromRadioButtons();
+    void modesReadOnceTheTargetIsChosen();
     void messages_data();
     void messages();
     void existingTarget_data();
@@ -159,6 +160,28 @@ void TMainFormTest::modesFromRadioButtons()
     QVERIFY(!Expected.isEmpty());
 
     TModalDriver Driver;
+    Driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
+    Driver.PlanOk();
+    ClickGo();
+    QCOMPARE(Driver.Texts(), QStringList({QString(), Saved}));
+    QCOMPARE(ReadFile(InDir(QStringLiteral("ziel.WAV"))), Expected);
+}
+
+// What the page shows when the save dialog closes holds for the run.
+void TMainFormTest::modesReadOnceTheTargetIsChosen()
+{
+    Load(1, 16, 8000, 2 * 900);
+    const QByteArray Expected = EngineResult(pmLower, smFaster);
+
+    TModalDriver Driver;
+    bool Changed = false;
+    Driver.OnShow = [&] {
+        if (Changed)
+            return;
+        Changed = true;
+        Form->RadioButton3->setChecked(true);
+        Form->RadioButton6->setChecked(true);
+    };
     Driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
     Driver.PlanOk();
     ClickGo();
