@@ -69,6 +69,27 @@ void TModalDriver::PlanCloseButton()
     Plan([](QWidget *Modal) { Modal->close(); });
 }
 
+void TModalDriver::PlanEnter()
+{
+    Plan([](QWidget *Modal) { QTest::keyClick(Modal, Qt::Key_Return); });
+}
+
+void TModalDriver::PlanAnswer(const QString &Answer)
+{
+    if (Answer == QStringLiteral("ok"))
+        PlanOk();
+    else if (Answer == QStringLiteral("cancel"))
+        PlanCancel();
+    else if (Answer == QStringLiteral("escape"))
+        PlanEscape();
+    else if (Answer == QStringLiteral("close"))
+        PlanCloseButton();
+    else if (Answer == QStringLiteral("enter"))
+        PlanEnter();
+    else
+        QFAIL(qPrintable(QStringLiteral("no such answer: ") + Answer));
+}
+
 void TModalDriver::PlanSaveAs(const QString &Name)
 {
     Plan([Name](QWidget *Modal) {

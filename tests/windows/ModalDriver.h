@@ -38,6 +38,10 @@ public:
     void PlanNo();
     void PlanEscape();
     void PlanCloseButton();
+    void PlanEnter();
+    // One of the above by name, for data-driven rows: "ok", "cancel", "escape", "close",
+    // "enter".
+    void PlanAnswer(const QString &Answer);
     void PlanSaveAs(const QString &Name);  // typed into the name field, then confirmed
     void PlanCancelDialog();
 

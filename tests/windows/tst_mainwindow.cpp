@@ -118,14 +118,7 @@ void TMainFormTest::closeQuestion()
     Form->RadioButton3->setChecked(true);
 
     TModalDriver Driver;
-    if (Answer == QStringLiteral("ok"))
-        Driver.PlanOk();
-    else if (Answer == QStringLiteral("cancel"))
-        Driver.PlanCancel();
-    else if (Answer == QStringLiteral("escape"))
-        Driver.PlanEscape();
-    else
-        Driver.PlanCloseButton();
+    Driver.PlanAnswer(Answer);
     QCOMPARE(Form->close(), Closes);
 
     QCOMPARE(Driver.Seen.size(), 1);

@@ -124,16 +124,7 @@ void TPlatformTest::messageBox()
     TModalDriver Driver;
     Qt::WindowModality Modality = Qt::NonModal;
     Driver.OnShow = [&] { Modality = QApplication::activeModalWidget()->windowModality(); };
-    if (Answer == QStringLiteral("ok"))
-        Driver.PlanOk();
-    else if (Answer == QStringLiteral("cancel"))
-        Driver.PlanCancel();
-    else if (Answer == QStringLiteral("escape"))
-        Driver.PlanEscape();
-    else if (Answer == QStringLiteral("close"))
-        Driver.PlanCloseButton();
-    else
-        Driver.Plan([](QWidget *Box) { QTest::keyClick(Box, Qt::Key_Return); });
+    Driver.PlanAnswer(Answer);
     QCOMPARE(Application->MessageBox(QStringLiteral("Text"), Caption, Flags), Result);
     QCOMPARE(Driver.Seen.size(), 1);
     QCOMPARE(Driver.Seen.first().Caption, Shown);
