@@ -206,7 +206,7 @@ void AsOrdinaryUser(const std::filesystem::path &Folder, Check &&check)
     ASSERT_EQ(::chown(Folder.c_str(), nobody, nobody), 0);
     for (const auto &entry : std::filesystem::directory_iterator(Folder))
         ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder
     EXPECT_EXIT(
         {
             if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
