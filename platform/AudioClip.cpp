@@ -6,11 +6,11 @@
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
+#include "FilePath.h"
 #include "MediaPlayer.h"
 #include "WaveFile.h"
 
@@ -35,7 +35,7 @@ bool LoadPcmWave(const QString &FileName, TAudioClip &Clip)
 {
     std::unique_ptr<std::uint8_t[]> data;
     std::int32_t dataSize = 0, sampleRate = 0, channels = 0, bitsPerSample = 0;
-    const std::filesystem::path path(QFile::encodeName(FileName).toStdString());
+    const std::filesystem::path path = FileSystemPath(FileName);
     if (!LoadWaveFile(path, data, dataSize, sampleRate, channels, bitsPerSample))
         return false;
     if (sampleRate <= 0)

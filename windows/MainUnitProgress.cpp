@@ -38,8 +38,7 @@ void TMainForm::StatusBar1DrawPanel(TStatusBar *StatusBar, int Panel, const QRec
 {
     Q_UNUSED(StatusBar);
     Q_UNUSED(Panel);
-    const TRect Drawn{Rect.left(), Rect.top(), Rect.left() + Rect.width(),
-                      Rect.top() + Rect.height()};
+    const TRect Drawn = TRect::fromQRect(Rect);
     Canvas->fillRect(BarRect(Drawn, ProStatus), Navy);
     ProRect = Drawn;
 }
