@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 
+#include "NameOnlyIconProvider.h"
+
 namespace {
 // Name, size and type; the date takes the rest, so all four fit the list's laid-out width.
 constexpr int ColumnWidths[] = {150, 70, 80};
@@ -40,6 +42,7 @@ TJamShellList::TJamShellList(QWidget *parent)
     m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     m_model->setNameFilterDisables(false);  // hide what does not match instead of greying it
     m_model->setReadOnly(false);            // renaming in place writes to disk
+    m_model->setIconProvider(NameOnlyIconProvider::instance());
     setModel(m_model);
 
     setRootIsDecorated(false);

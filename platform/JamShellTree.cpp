@@ -4,6 +4,8 @@
 #include <QFileSystemModel>
 #include <QScrollBar>
 
+#include "NameOnlyIconProvider.h"
+
 namespace {
 constexpr int TreeIndent = 19;
 }
@@ -13,6 +15,7 @@ TJamShellTree::TJamShellTree(QWidget *parent)
     , m_model(new QFileSystemModel(this))
 {
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    m_model->setIconProvider(NameOnlyIconProvider::instance());
     m_model->setRootPath(QString());  // the invisible root holds "/" (the drives on Windows)
     setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "NameOnlyIconProvider.h"
+
 bool TSaveDialog::Execute()
 {
     QWidget *Owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
@@ -12,6 +14,7 @@ bool TSaveDialog::Execute()
     // Qt's own dialog on every desktop: it honours the case-blind filter and the default
     // extension the same way everywhere.
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Dialog.setIconProvider(NameOnlyIconProvider::instance());
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setNameFilter(Filter);
