@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSessionManager>
@@ -56,6 +57,8 @@ TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
     InitResources();
+    // The frame has no minimum size: what no longer fits is cut off at its edges.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setupUi(this);
     // Centred on the screen when first shown.
     if (const QScreen *Screen = screen())
