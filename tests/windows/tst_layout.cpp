@@ -19,7 +19,7 @@ const QSize AtOpen;  // the size the window opens at
 const QSize Wider(800, 600);
 const QSize Smaller(400, 350);
 const QSize Tiny(150, 100);
-const QPoint NoPlace(-1, -1);  // the table gives a size alone
+const QPoint NoPlace(-1, -1);  // the row checks the size alone
 
 QString SizeName(const QSize &Client)
 {
