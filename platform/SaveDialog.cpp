@@ -1,6 +1,8 @@
 #include "SaveDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -89,8 +91,15 @@ private:
         const QString Folder = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
         const bool Named = TypedPath() == Folder;
         setDirectory(Folder);
-        if (Named && NameField())
-            NameField()->clear();
+        QLineEdit *Name = NameField();
+        if (!Name)
+            return;
+        if (Named)
+            Name->clear();
+        // Enter passes the name completion's list by, which would stay up, empty, over the type
+        // box and take the next Escape for itself.
+        if (Name->completer())
+            Name->completer()->popup()->hide();
     }
 
     bool MayReplace(const QString &Target)

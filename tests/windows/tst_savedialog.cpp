@@ -29,6 +29,7 @@ struct TTyped {
     QString FileName;  // when saved
     QString Folder;    // when the dialog stayed: the folder it shows then
     QString NameLeft;  // when the dialog stayed: what its name field holds then
+    bool CompletionUp = false;  // when the dialog stayed: the name completion's list still shows
     QString Question;  // the text of the overwrite question, if one came
 };
 
@@ -62,6 +63,7 @@ class TSaveDialogTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void typedFolderNameOpensTheFolder_data();
@@ -82,10 +84,19 @@ private:
         return QDir::cleanPath(QDir(Shown->path()).filePath(Relative));
     }
 
+    QTemporaryDir Settings;
     std::unique_ptr<QTemporaryDir> Shown;    // the folder the dialog opens in
     std::unique_ptr<QTemporaryDir> Working;  // the process's working folder meanwhile
     QString OldWorking;
 };
+
+// Qt's dialog keeps its view and the folders visited in the user's settings; the tests keep
+// them to themselves.
+void TSaveDialogTest::initTestCase()
+{
+    QVERIFY(Settings.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Settings.path()));
+}
 
 // The working folder is another one, with a folder of its own that the dialog's folder lacks:
 // a name must be looked for where the dialog looks, never here.
@@ -127,12 +138,13 @@ TTyped TSaveDialogTest::TypeAndEnter(const QString &Start, const QString &Name,
     TModalDriver Driver;
     Driver.Plan([&](QWidget *Modal) {
         QLineEdit *Edit = NameField(Modal);
-        Edit->setText(Name);
+        QTest::keyClicks(Edit, Name);  // key by key, so that the name completion takes part
         QTest::keyClick(Edit, Qt::Key_Return);
         if (!Modal->isVisible())
             return;
         Result.Folder = QDir::cleanPath(AsFileDialog(Modal)->directory().absolutePath());
         Result.NameLeft = Edit->text();
+        Result.CompletionUp = Edit->completer()->popup()->isVisible();
         AsFileDialog(Modal)->reject();
     });
     if (Answer == QStringLiteral("yes"))
@@ -171,8 +183,9 @@ void TSaveDialogTest::typedFolderNameOpensTheFolder()
     QVERIFY2(!Result.Saved, qPrintable(Result.FileName));
     QCOMPARE(Result.Question, QString());
     QCOMPARE(Result.Folder, InShown(Opened));
-    // The name named the folder; typing on starts a new one.
+    // The name named the folder; typing on starts a new one, and Escape reaches the dialog.
     QCOMPARE(Result.NameLeft, QString());
+    QVERIFY(!Result.CompletionUp);
     QCOMPARE(QDir(Shown->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
 }
 
