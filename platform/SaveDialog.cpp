@@ -31,10 +31,12 @@ public:
 
     void accept() override
     {
-        const QStringList Typed = selectedFiles();
-        if (Typed.isEmpty())
+        // The row picked in the list, or else the typed name in the folder shown: with no default
+        // suffix of Qt's own, nothing has been added to it yet.
+        const QStringList Picked = selectedFiles();
+        if (Picked.isEmpty())
             return;
-        QString Target = Typed.constFirst();
+        QString Target = Picked.constFirst();
         if (!QFileInfo(Target).isDir())
             Target = WithDefaultExt(Target);
         if (QFileInfo(Target).isDir()) {
@@ -131,6 +133,7 @@ bool TSaveDialog::Execute()
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setNameFilter(Filter);
     Dialog.setFilter(Dialog.filter() & ~QDir::CaseSensitive);
+    // DefaultExt is added by the dialog's accept, never through Qt's default suffix.
     Dialog.setDirectory(InitialDir);
     if (!FileName.isEmpty()) {
         const QFileInfo Last(FileName);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "ModalDriver.h"
 #include "ReadWatch.h"
@@ -255,6 +256,7 @@ void TSaveDialogTest::listingReadsNoFile_data()
     QTest::newRow("list") << "list";
     QTest::newRow("detail view with its type column") << "detail";
     QTest::newRow("name completion in a subfolder") << "completer";
+    QTest::newRow("subfolder opened from its place in the side bar") << "sidebar";
 }
 
 // Types are told by name; a file whose name tells nothing is still not opened to find out.
@@ -283,6 +285,16 @@ void TSaveDialogTest::listingReadsNoFile()
             QCompleter *Completer = NameField(Modal)->completer();
             QTRY_VERIFY(Completer->completionCount() > 0);
             Listed << Completer->currentCompletion();
+        } else if (View == QStringLiteral("sidebar")) {
+            // Places in the side bar come back from the settings of an earlier dialog.
+            const QUrl Place = QUrl::fromLocalFile(InShown(QStringLiteral("Ördner")));
+            AsFileDialog(Modal)->setSidebarUrls({Place});
+            auto *Places = Modal->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+            QTRY_VERIFY(Places->model()->index(0, 0).data().toString() == QStringLiteral("Ördner"));
+            Places->setCurrentIndex(Places->model()->index(0, 0));
+            QTRY_COMPARE(AsFileDialog(Modal)->directory().dirName(), QStringLiteral("Ördner"));
+            QTRY_COMPARE(ShownWithType(Details).size(), 1);
+            Listed = ShownWithType(Details);
         } else {
             QTRY_COMPARE(ShownWithType(View == QStringLiteral("list") ? List : Details).size(), 3);
             Listed = ShownWithType(View == QStringLiteral("list") ? List : Details);
