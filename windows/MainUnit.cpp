@@ -38,16 +38,9 @@ void KeepTabStopOnChecked(QGroupBox *Group)
 
 } // namespace
 
-// The pictures live in this static library, whose resource object the linker would drop.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(Knautscher);
-}
-
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    InitResources();
     setupUi(this);
     // Centred on the screen when first shown.
     if (const QScreen *Screen = screen())
