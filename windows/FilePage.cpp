@@ -26,8 +26,8 @@ constexpr QChar CarriageReturn(13);
 
 } // namespace
 
-// What the window description gives the page but Designer cannot hold: the splitter's share
-// and the file types.
+// What the window description gives the page but Designer cannot hold: the splitter's share,
+// the file types and the link.
 TFilePage::TFilePage(TJamShellTree *tree, TJamShellList *list, TFilterComboBox *filterBox,
                      QSplitter *splitter, TAction action, QObject *parent)
     : QObject(parent)
