@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 TApplication *Application = nullptr;
@@ -82,4 +84,15 @@ bool TApplication::notify(QObject *Receiver, QEvent *Event)
         ShowErrorText(QStringLiteral("Unbekannter Fehler"));
     }
     return false;
+}
+
+// The session manager's order to end arrives as a request to quit, which closes every window.
+// Whether the program may end was asked when the session was about to end; asking again here
+// could only keep the process alive against the session's order.
+bool TApplication::event(QEvent *Event)
+{
+    if (Event->type() != QEvent::Quit)
+        return QApplication::event(Event);
+    const QScopedValueRollback<bool> Ending(IsTerminating, true);
+    return QApplication::event(Event);
 }

@@ -39,8 +39,17 @@ public:
 
     bool notify(QObject *Receiver, QEvent *Event) override;
 
+    // True while the application as a whole is being ended (the session's end): the windows
+    // are closed then without asking again.
+    bool Terminating() const { return IsTerminating; }
+
+protected:
+    bool event(QEvent *Event) override;
+
 private:
     void ShowErrorText(const QString &Text);
+
+    bool IsTerminating = false;
 };
 
 // The one application object, valid while it lives.

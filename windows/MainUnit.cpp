@@ -154,11 +154,13 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     bool CanClose = true;
-    FormCloseQuery(CanClose);
+    if (!Application->Terminating())
+        FormCloseQuery(CanClose);
     Event->setAccepted(CanClose);
 }
 
-// Logging off asks the same question; Cancel refuses the log-off.
+// Logging off asks the same question, once: OK lets the session end the program when it says
+// so, Cancel refuses the log-off. A session that allows no question ends the program unasked.
 void TMainForm::SessionCloseQuery(QSessionManager &Manager)
 {
     if (!Manager.allowsInteraction())
