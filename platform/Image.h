@@ -34,6 +34,7 @@ protected:
 private:
     void StartCapture(Qt::MouseButton Button);
     void EndCapture();
+    void EndStaleCapture(QMouseEvent *Event);
     void CapturedMove(QMouseEvent *Event);
     void CapturedRelease(QMouseEvent *Event);
 
