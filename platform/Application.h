@@ -17,6 +17,10 @@ constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONINFORMATION = 0x40;
 
+// Modal results of the program's dialogs: OK, and the close box or Alt+F4.
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
 // The application object: its title, the message box every window uses, and the default
 // error box for an exception that an event handler lets escape.
 class TApplication : public QApplication

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include "Application.h"
 #include "ShellExecute.h"
 #include "WebPage.h"
 
@@ -51,6 +52,11 @@ void TAboutBox::FormCreate()
 void TAboutBox::BitBtnXP1Click()
 {
     ShellOpen(QString::fromLatin1(WebPageAddress));
+}
+
+void TAboutBox::reject()
+{
+    done(mrCancel);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)

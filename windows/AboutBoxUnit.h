@@ -19,6 +19,9 @@ class TAboutBox : public QDialog, private Ui::TAboutBox
 public:
     explicit TAboutBox(QWidget *owner = nullptr);
 
+    // The close box and Alt+F4 end the showing with the modal result mrCancel.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
