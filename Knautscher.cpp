@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
 
     TMainForm MainWindow;
     MainForm = &MainWindow;
+    // The taskbar entry reads the application's title; the title bar, the window's caption.
+    MainWindow.setWindowIconText(App.Title);
     // Boxes and dialogs carry the program's icon too.
     App.setWindowIcon(MainWindow.windowIcon());
     TPlayWavForm PlayWindow;  // hidden until a file is played
