@@ -2,11 +2,10 @@
 
 #include <QDate>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 
 #include "Application.h"
+#include "FormPosition.h"
 #include "ShellExecute.h"
 #include "WebPage.h"
 
@@ -69,22 +68,10 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// In the middle of the screen; a dialog left to itself would centre on its owner.
 void TAboutBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        centreOnScreen();
+        CentreFrame(this, poScreenCenter);
     QDialog::showEvent(event);
-}
-
-void TAboutBox::centreOnScreen()
-{
-    // The whole window, frame included, in the middle of the screen; a dialog left to itself
-    // would centre on its owner.
-    const QScreen *target = screen();
-    if (!target)
-        return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect outer = QRect(QPoint(0, 0), size()).marginsAdded(frame);
-    outer.moveCenter(target->availableGeometry().center());
-    move(outer.topLeft());
 }

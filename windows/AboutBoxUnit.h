@@ -29,9 +29,6 @@ protected:
 private slots:
     void FormCreate();
     void BitBtnXP1Click();
-
-private:
-    void centreOnScreen();
 };
 
 // The information dialog while it is shown.

@@ -8,10 +8,10 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSessionManager>
 
 #include "Application.h"
+#include "FormPosition.h"
 #include "JamShellLink.h"
 
 TMainForm *MainForm = nullptr;
@@ -58,8 +58,7 @@ TMainForm::TMainForm(QWidget *parent)
     InitResources();
     setupUi(this);
     // Centred on the screen when first shown.
-    if (const QScreen *Screen = screen())
-        move(Screen->availableGeometry().center() - rect().center());
+    CentreFrame(this, poScreenCenter);
     SetUpFilePage(Splitter3, JamShellList1, FilterComboBox1);
     SetUpFilePage(Splitter1, JamShellList2, FilterComboBox2);
     KeepTabStopOnChecked(GroupBox1);
