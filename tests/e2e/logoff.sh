@@ -5,23 +5,23 @@
 # Usage: logoff.sh PROGRAM SESSION-MANAGER WORKDIR
 set -euo pipefail
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run under scripts/test-session"
-    exit 77
-fi
-for tool in xdotool import; do
-    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
-done
-
+walk=logoff
 program=$1
 manager=$2
 work=$3
+. "$(dirname "$0")/walk.sh"
+require_display xdotool import
+
 caption="WENDROX Sprach-Knautscher 1.0"
 question="Programm beenden"
 
 scratch=$(mktemp -d /tmp/knautscher-logoff.XXXXXX)
 log=$work/logoff-session.log
 : >"$log"
+tell_more() {
+    echo "the session manager said:"
+    sed 's/^/    /' "$log"
+}
 pid=
 sm_pid=
 sm_in=
@@ -36,25 +36,6 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    import -window root "$work/logoff-failure.png" 2>/dev/null || true
-    echo "screen: $work/logoff-failure.png; session manager said:" >&2
-    sed 's/^/    /' "$log" >&2 || true
-    exit 1
-}
-
-wait_window() {
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
-        fail "no window \"$1\""
-    echo "$id"
-}
-
-no_window() {
-    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
 
 # Waits for the session manager to report the line $1; every line goes to the log.
 expect_sm() {
@@ -110,22 +91,13 @@ ends_unasked() {
     sm_in=
 }
 
-# Answers the question with the key $1.
-answer() {
-    local box
-    box=$(wait_window "$question")
-    xdotool windowactivate --sync "$box" key "$1"
-    for _ in $(seq 100); do no_window "$question" && return 0; sleep 0.1; done
-    fail "the question stayed open"
-}
-
 cp "$program" "$scratch/Knautscher"
 
 # OK: the session ends the program, without a second question.
 start "log-off, OK"
 tell_sm "save any"
 expect_sm interact-request
-answer Return
+answer "$question" Return
 expect_sm "interact-done cancel=0"
 expect_sm "save-done success=1"
 tell_sm die
@@ -136,7 +108,7 @@ ends_unasked
 start "log-off, Cancel"
 tell_sm "save any"
 expect_sm interact-request
-answer Escape
+answer "$question" Escape
 expect_sm "interact-done cancel=1"
 expect_sm "save-done success=0"
 expect_sm shutdown-cancelled
