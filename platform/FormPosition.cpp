@@ -1,8 +1,8 @@
 #include "FormPosition.h"
 
 #include <QEvent>
+#include <QList>
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -46,7 +46,7 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        QWindow *Handle = Window ? Window->windowHandle() : nullptr;
+        QWindow *Handle = Window->windowHandle();
         if (Watched != Handle || Event->type() != QEvent::Expose || !Handle->isExposed())
             return false;
         // No frame known even now (no window manager): the place taken stands.
@@ -62,7 +62,7 @@ protected:
     }
 
 private:
-    QPointer<QWidget> Window;
+    QWidget *Window;  // the watch's parent
     TPosition Position;
     QMargins Assumed;
 };
@@ -74,9 +74,11 @@ void CentreFrame(QWidget *Window, TPosition Position)
     if (!Window->windowHandle())
         Window->winId();  // the native window, whose frame is to be watched
     // A watch still waiting from a showing that never reached the screen gives way.
+    QList<TFrameWatch *> Earlier;
     for (QObject *Child : Window->children())
-        if (auto *Earlier = dynamic_cast<TFrameWatch *>(Child))
-            Earlier->deleteLater();
+        if (auto *Watch = dynamic_cast<TFrameWatch *>(Child))
+            Earlier << Watch;
+    qDeleteAll(Earlier);
     QMargins Assumed = Window->windowHandle()->frameMargins();
     if (Assumed.isNull())
         Assumed = LastFrame;
