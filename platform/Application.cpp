@@ -2,10 +2,12 @@
 
 #include <new>
 
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTranslator>
 #include <QWidget>
 
@@ -68,6 +70,8 @@ void TApplication::loadQtTranslations()
 
 void TApplication::setMainForm(QWidget *form)
 {
+    // The taskbar entry reads the application's title; the title bar, the window's caption.
+    form->setWindowIconText(Title);
     setWindowIcon(form->windowIcon());
     ExportOnSessionBus(form);
 }
@@ -114,4 +118,15 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         showErrorText(UnknownErrorText);
     }
     return false;
+}
+
+// The session manager's order to end arrives as a request to quit, which closes every window.
+// Whether the program may end was asked when the session was about to end; asking again here
+// could only keep the process alive against the session's order.
+bool TApplication::event(QEvent *event)
+{
+    if (event->type() != QEvent::Quit)
+        return QApplication::event(event);
+    const QScopedValueRollback<bool> ending(m_terminating, true);
+    return QApplication::event(event);
 }

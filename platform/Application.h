@@ -18,6 +18,10 @@ constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONINFORMATION = 0x40;
 
+// Modal results of the program's dialogs: OK, and the close box or Alt+F4.
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
 // The application object: its title, the message box every window uses, and the default
 // error box for an exception that an event handler lets escape. Creating it prepares what
 // every window needs: Qt's own texts in the desktop's language and the fonts the window
@@ -46,9 +50,18 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // True while the application as a whole is being ended (the session's end): the windows
+    // are closed then without asking again.
+    bool Terminating() const { return m_terminating; }
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void loadQtTranslations();
     void showErrorText(const QString &text);
+
+    bool m_terminating = false;
 };
 
 // The one application object, valid while it lives.

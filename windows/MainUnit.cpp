@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSessionManager>
 
 #include "Application.h"
+#include "FormPosition.h"
 
 TMainForm *MainForm = nullptr;
 
@@ -46,8 +46,7 @@ TMainForm::TMainForm(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setupUi(this);
     // Centred on the screen when first shown.
-    if (const QScreen *Screen = screen())
-        move(Screen->availableGeometry().center() - rect().center());
+    CentreFrame(this, poScreenCenter);
     setUpFilePages();
     KeepTabStopOnChecked(GroupBox1);
     KeepTabStopOnChecked(GroupBox2);
@@ -126,11 +125,13 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     bool CanClose = true;
-    FormCloseQuery(CanClose);
+    if (!Application->Terminating())
+        FormCloseQuery(CanClose);
     Event->setAccepted(CanClose);
 }
 
-// Logging off asks the same question; Cancel refuses the log-off.
+// Logging off asks the same question, once: OK lets the session end the program when it says
+// so, Cancel refuses the log-off. A session that allows no question ends the program unasked.
 void TMainForm::SessionCloseQuery(QSessionManager &Manager)
 {
     if (!Manager.allowsInteraction())
