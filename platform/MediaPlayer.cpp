@@ -105,8 +105,7 @@ void TMediaPlayer::Open()
         throw EMCIDeviceError(NoDeviceText);
     if (!device.isFormatSupported(clip.Format))
         throw EMCIDeviceError(FormatText);
-    m_format = clip.Format;
-    m_samples = std::move(clip.Samples);
+    m_clip = std::move(clip);
     m_frame = 0;
     m_mode = mpStopped;
     Changed();
@@ -125,8 +124,7 @@ void TMediaPlayer::Stop()
 void TMediaPlayer::Close()
 {
     HaltSink();
-    m_samples.clear();
-    m_format = QAudioFormat();
+    m_clip = TAudioClip();
     m_frame = 0;
     m_mode = mpNotReady;
     Changed();
@@ -136,14 +134,14 @@ qint64 TMediaPlayer::Position() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return HeardFrame() * 1000 / m_format.sampleRate();
+    return HeardFrame() * 1000 / m_clip.Format.sampleRate();
 }
 
 qint64 TMediaPlayer::Length() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return FrameCount() * 1000 / m_format.sampleRate();
+    return FrameCount() * 1000 / m_clip.Format.sampleRate();
 }
 
 void TMediaPlayer::Click(TMPBtnType Button)
@@ -222,8 +220,9 @@ void TMediaPlayer::MoveTo(qint64 Frame)
 void TMediaPlayer::StartSink()
 {
     HaltSink();
-    m_source = std::make_unique<TPcmSource>(m_samples, m_frame * m_format.bytesPerFrame());
-    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_format);
+    m_source = std::make_unique<TPcmSource>(m_clip.Samples(),
+                                            m_frame * m_clip.Format.bytesPerFrame());
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_clip.Format);
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &TMediaPlayer::SinkStateChanged);
     m_sink->start(m_source.get());
     if (m_sink->error() == QAudio::OpenError) {
@@ -268,18 +267,18 @@ qint64 TMediaPlayer::HeardFrame() const
         return m_frame;
     const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
     const qint64 heardByte = m_source->ReadByte() - std::max<qint64>(held, 0);
-    return std::max(heardByte / m_format.bytesPerFrame(), m_frame);
+    return std::max(heardByte / m_clip.Format.bytesPerFrame(), m_frame);
 }
 
 qint64 TMediaPlayer::FrameCount() const
 {
-    const int bytesPerFrame = m_format.bytesPerFrame();
-    return bytesPerFrame > 0 ? m_samples.size() / bytesPerFrame : 0;
+    const int bytesPerFrame = m_clip.Format.bytesPerFrame();
+    return bytesPerFrame > 0 ? qint64(m_clip.Samples().size()) / bytesPerFrame : 0;
 }
 
 qint64 TMediaPlayer::FramesFor(qint64 Milliseconds) const
 {
-    return Milliseconds * m_format.sampleRate() / 1000;
+    return Milliseconds * m_clip.Format.sampleRate() / 1000;
 }
 
 void TMediaPlayer::UpdateButtons()

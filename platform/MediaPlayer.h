@@ -4,15 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include <QAudioFormat>
-#include <QByteArray>
 #include <QString>
 #include <QWidget>
+
+#include "AudioClip.h"
 
 class QAudioSink;
 class QToolButton;
 class TFocusFrame;
-class TPcmSource;
 
 /// Raised by the media player when a file cannot be opened or played; what() is the text
 /// that the user is shown.
@@ -100,8 +99,7 @@ private:
     bool m_autoRewind = true;
 
     TMPModes m_mode = mpNotReady;
-    QAudioFormat m_format;
-    QByteArray m_samples;
+    TAudioClip m_clip;  // the samples, held here alone; the sink reads them in place
     qint64 m_frame = 0;  // where playback starts or resumes while not playing
     std::unique_ptr<TPcmSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;
