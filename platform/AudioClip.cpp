@@ -16,7 +16,6 @@
 
 namespace {
 
-const char *const UnknownErrorText = "Unbekannter Fehlercode";
 const char *const NoSoundText = "Die Datei enthält keine Tonspur";
 const char *const MixedFormatText = "Die Tonspur der Datei wechselt ihr Format";
 const char *const TimeoutText = "Zeitüberschreitung beim Öffnen der Datei";
@@ -51,18 +50,13 @@ bool LoadPcmWave(const QString &FileName, TAudioClip &Clip)
     return true;
 }
 
-[[noreturn]] void ThrowDecoderError(const QString &Text)
-{
-    throw EMCIDeviceError(Text.isEmpty() ? UnknownErrorText : Text.toStdString());
-}
-
 // Decodes into the stream's own format, or into RequestedFormat when that is valid.
 TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &RequestedFormat)
 {
     TAudioClip clip;
     QAudioDecoder decoder;
     if (!decoder.isSupported())
-        ThrowDecoderError(QString());
+        throw EMCIDeviceError(DecoderErrorText(QAudioDecoder::NotSupportedError).toStdString());
     QString failure;
     bool done = false;
     QEventLoop loop;
@@ -84,9 +78,9 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
         }
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, [&] { finish(QString()); });
+    // The decoder's own texts are the system's, in its language: only the kind is passed on.
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
-                     [&] { finish(decoder.errorString().isEmpty() ? UnknownErrorText
-                                                                 : decoder.errorString()); });
+                     [&](QAudioDecoder::Error Error) { finish(DecoderErrorText(Error)); });
     QTimer::singleShot(DecodeBoundMs, &loop, [&] { finish(TimeoutText); });
 
     if (RequestedFormat.isValid())
@@ -97,9 +91,9 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     decoder.stop();
     if (!failure.isEmpty())
-        ThrowDecoderError(failure);
+        throw EMCIDeviceError(failure.toStdString());
     if (clip.Decoded.isEmpty() || !clip.Format.isValid())
-        ThrowDecoderError(NoSoundText);
+        throw EMCIDeviceError(NoSoundText);
     return clip;
 }
 

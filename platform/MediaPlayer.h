@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QAudio>
+#include <QAudioDecoder>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +22,12 @@ class EMCIDeviceError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// The texts that the user is shown for a failure of the system's decoder and of the sound
+/// device, by kind: the program's own, never the system's; "Unbekannter Fehlercode" for a
+/// kind that names no failure.
+QString DecoderErrorText(QAudioDecoder::Error Error);
+QString SinkErrorText(QAudio::Error Error);
 
 /// The player's buttons, from left to right.
 enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
@@ -86,6 +94,7 @@ private:
     void StartSink();
     void HaltSink();
     void SinkStateChanged();
+    void SinkFailed(QAudio::Error Error);
     qint64 HeardFrame() const;
     qint64 FrameCount() const;
     qint64 FramesFor(qint64 Milliseconds) const;

@@ -269,14 +269,17 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly_data()
 {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<bool>("AllFiles");  // the filter's second entry, "Alle Dateien(*.*)"
-    QTest::newRow("text file named .wav") << "kaputt.wav" << false;
-    QTest::newRow("any file under all files") << "notiz.txt" << true;
+    QTest::addColumn<QString>("Text");     // the program's own words, not the decoder's
+    const QString UnknownType = QStringLiteral("Das Format der Datei wird nicht unterstützt");
+    QTest::newRow("text file named .wav") << "kaputt.wav" << false << UnknownType;
+    QTest::newRow("any file under all files") << "notiz.txt" << true << UnknownType;
 }
 
 void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
 {
     QFETCH(QString, Name);
     QFETCH(bool, AllFiles);
+    QFETCH(QString, Text);
     if (AllFiles) {
         QTest::keyClick(Form->FilterComboBox2, Qt::Key_Down);  // picked as a person does
         QCOMPARE(Form->JamShellList2->Filter(), QStringLiteral("*.*"));
@@ -293,7 +296,7 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
     QCOMPARE(Box.Kind, QStringLiteral("box"));
     QCOMPARE(Box.Caption, ErrorCaption);
     QCOMPARE(Box.Icon, QMessageBox::Critical);
-    QVERIFY(!Box.Text.isEmpty());
+    QCOMPARE(Box.Text, Text);
     QCOMPARE(Player->Mode(), mpNotReady);
     QVERIFY(Log.Steps.isEmpty());  // no dialog, no stop, no close after the failed open
 
