@@ -155,6 +155,7 @@ void TMediaPlayer::Open()
     m_clip = std::move(clip);
     m_frame = 0;
     m_mode = mpStopped;
+    m_focused = btPlay;  // whatever button the last file left it on: the space bar plays
     Changed();
 }
 

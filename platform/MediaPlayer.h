@@ -72,7 +72,8 @@ public:
     qint64 Length() const;
 
     QToolButton *Button(TMPBtnType Button) const { return m_buttons[Button]; }
-    /// The button that the space bar presses while the player has the focus.
+    /// The button that the space bar presses while the player has the focus; Play after each
+    /// open.
     TMPBtnType FocusedButton() const { return m_focused; }
 
 signals:

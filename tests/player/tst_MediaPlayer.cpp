@@ -33,7 +33,8 @@ QByteArray WaveWithoutSamples()
 }
 
 // The user's texts for the failures the decoder reports, by kind.
-const QString ResourceText = QStringLiteral("Die Datei wurde nicht gefunden oder kann nicht gelesen werden");
+const QString ResourceText =
+    QStringLiteral("Die Datei wurde nicht gefunden oder kann nicht gelesen werden");
 const QString FormatText = QStringLiteral("Das Format der Datei wird nicht unterstützt");
 
 QString OpenErrorText(TMediaPlayer &Player)

@@ -81,6 +81,8 @@ private slots:
     void unplayableFileShowsTheErrorBoxOnly_data();
     void unplayableFileShowsTheErrorBoxOnly();
     void sameFileTwiceOpensAfresh();
+    void spaceOnTheNextShowingPlays_data();
+    void spaceOnTheNextShowingPlays();
     void playingLeavesTheLoadedRecording();
 
 private:
@@ -341,6 +343,54 @@ void TMainFormTest::sameFileTwiceOpensAfresh()
     QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
     QCOMPARE(SecondLength, 1000);
     QCOMPARE(SecondPosition, 0);
+    QCOMPARE(Driver.Unanswered(), 0);
+}
+
+using TSteps = QList<TMPBtnType>;
+
+void TMainFormTest::spaceOnTheNextShowingPlays_data()
+{
+    QTest::addColumn<TSteps>("FirstShowing");  // the player's buttons clicked before OK
+    QTest::newRow("OK alone") << TSteps{};
+    QTest::newRow("play, stop, OK") << TSteps{btPlay, btStop};
+    QTest::newRow("next, OK") << TSteps{btNext};
+}
+
+// Whatever the last showing left focused, the next one opens with the player focused on Play.
+void TMainFormTest::spaceOnTheNextShowingPlays()
+{
+    QFETCH(TSteps, FirstShowing);
+    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
+    TModalScript Driver;
+    Driver.Plan([&](QWidget *) {
+        for (TMPBtnType Step : FirstShowing)
+            ClickIn(PlayWavForm, Player->Button(Step));
+        ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
+    });
+    QWidget *Focused = nullptr;
+    int FocusedButton = -1, ModeAfterSpace = -1;
+    bool OpenAfterSpace = false;
+    Driver.Plan([&](QWidget *) {
+        Focused = QApplication::focusWidget();
+        FocusedButton = Player->FocusedButton();
+        QTest::keyClick(PlayWavForm->windowHandle(), Qt::Key_Space);
+        QTest::qWait(100);
+        OpenAfterSpace = PlayWavForm->isVisible();
+        ModeAfterSpace = Player->Mode();
+        if (OpenAfterSpace)
+            ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
+    });
+    for (int Showing = 1; Showing <= 2; ++Showing) {
+        QTest::qWait(QApplication::doubleClickInterval());  // two double-clicks, not a triple
+        QVERIFY(Select("ton.wav"));
+        Activate(TActivation::DoubleClick);
+        QTRY_VERIFY2(Driver.Seen.size() == Showing && !PlayWavForm->isVisible(),
+                     qPrintable(QString("showing %1 did not come and go").arg(Showing)));
+    }
+    QCOMPARE(Focused, Player);
+    QCOMPARE(FocusedButton, int(btPlay));
+    QVERIFY2(OpenAfterSpace, "Space closed the dialog");
+    QCOMPARE(ModeAfterSpace, int(mpPlaying));
     QCOMPARE(Driver.Unanswered(), 0);
 }
 
