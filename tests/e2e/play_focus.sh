@@ -34,12 +34,13 @@ fail() {
     exit 1
 }
 
-# Waits for a window whose title is exactly $1 and prints its id.
+# Waits for a window whose title is exactly $1 and prints its id. The matches are taken
+# whole: cutting the search's output short could end it by SIGPIPE, a failure under pipefail.
 wait_window() {
-    local id
-    id=$(timeout 60 xdotool search --sync --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null |
-         head -n 1) || fail "no window \"$1\""
-    echo "$id"
+    local ids
+    ids=$(timeout 60 xdotool search --sync --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null) ||
+        fail "no window \"$1\""
+    echo "${ids%%$'\n'*}"
 }
 
 shown() {
