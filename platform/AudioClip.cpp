@@ -6,6 +6,7 @@
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -50,6 +51,22 @@ bool LoadPcmWave(const QString &FileName, TAudioClip &Clip)
     return true;
 }
 
+bool ReadableFile(const QString &FileName)
+{
+    QFile file(FileName);
+    return QFileInfo(FileName).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// The decoder's own texts are the system's, in its language: only the kind is passed on. A
+// broken stream in a file that can be read is at times reported as a failing resource (when
+// the reading element gives up before the parser says why); it is the content all the same.
+QString FailureText(QAudioDecoder::Error Error, const QString &FileName)
+{
+    if (Error == QAudioDecoder::ResourceError && ReadableFile(FileName))
+        Error = QAudioDecoder::FormatError;
+    return DecoderErrorText(Error);
+}
+
 // Decodes into the stream's own format, or into RequestedFormat when that is valid.
 TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &RequestedFormat)
 {
@@ -78,9 +95,8 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
         }
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, [&] { finish(QString()); });
-    // The decoder's own texts are the system's, in its language: only the kind is passed on.
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
-                     [&](QAudioDecoder::Error Error) { finish(DecoderErrorText(Error)); });
+                     [&](QAudioDecoder::Error Error) { finish(FailureText(Error, FileName)); });
     QTimer::singleShot(DecodeBoundMs, &loop, [&] { finish(TimeoutText); });
 
     if (RequestedFormat.isValid())
