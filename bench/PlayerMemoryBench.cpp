@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -157,6 +158,7 @@ int main(int argc, char *argv[])
     // The sound server's connection and its threads are made once per process; a short
     // clip first, so that what is measured is what one recording costs.
     ok = ok && Play(player, small, 300);
+    // From what the process holds now to the highest it held while the recording played.
     const double before = StatusMiB("VmRSS");
     ok = ok && Play(player, large, PlayingMs);
     const double peak = StatusMiB("VmHWM");
