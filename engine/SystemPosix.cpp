@@ -6,6 +6,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include <fcntl.h>
@@ -94,6 +96,58 @@ std::string_view ReadSetting(const char *FileName, char (&Buffer)[64])
     return text.substr(0, text.find('\n'));
 }
 
+std::size_t WriteDirect(int Fd, std::uint64_t Offset, const std::uint8_t *Bytes,
+                        std::size_t Count)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t put = ::pwrite(Fd, Bytes + done, std::min(Count - done, MaxTransfer),
+                                     off_t(Offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += std::size_t(put);
+    }
+    return done;
+}
+
+// The kernel copies a write into its page cache with string moves, and on some processors
+// (measured on AMD EPYC) those run at half speed or worse when each byte's place in the page
+// lies less than a cache line after its place in the source page. That is the usual case
+// for a saved recording: the allocator's large blocks start 16 bytes into a page, the
+// samples 44 bytes into the file. Such a write goes through a small buffer that holds every
+// piece at its own place in the page; the buffer stays in the cache, so the extra copy costs
+// far less than it saves.
+constexpr std::size_t PageBytes = 4096;  // the low address bits that the processor compares
+constexpr std::size_t CacheLineBytes = 64;
+constexpr std::size_t StageBytes = 512 << 10;
+alignas(PageBytes) std::uint8_t Stage[StageBytes];
+std::mutex StageInUse;
+
+bool LiesJustBefore(const std::uint8_t *Bytes, std::uint64_t Offset)
+{
+    const std::size_t distance =
+        std::size_t(Offset - reinterpret_cast<std::uintptr_t>(Bytes)) % PageBytes;
+    return distance > 0 && distance < CacheLineBytes;
+}
+
+std::size_t WriteStaged(int Fd, std::uint64_t Offset, const std::uint8_t *Bytes,
+                        std::size_t Count)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const std::size_t place = std::size_t((Offset + done) % PageBytes);
+        const std::size_t piece = std::min(StageBytes - place, Count - done);
+        std::memcpy(Stage + place, Bytes + done, piece);
+        const std::size_t put = WriteDirect(Fd, Offset + done, Stage + place, piece);
+        done += put;
+        if (put < piece)
+            break;
+    }
+    return done;
+}
+
 // The size of the huge pages that the system hands out on request, 0 when it hands out none.
 std::size_t HugePageSize()
 {
@@ -178,17 +232,12 @@ std::int64_t TSystemFile::WriteAt(std::uint64_t Offset, const void *Buffer, std:
     if (m_handle < 0)
         return 0;
     const auto *bytes = static_cast<const std::uint8_t *>(Buffer);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t put = ::pwrite(Descriptor(m_handle), bytes + done,
-                                     std::min(Count - done, MaxTransfer), off_t(Offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += std::size_t(put);
+    if (Count >= StageBytes && LiesJustBefore(bytes, Offset)) {
+        std::unique_lock<std::mutex> stage(StageInUse, std::try_to_lock);
+        if (stage)
+            return std::int64_t(WriteStaged(Descriptor(m_handle), Offset, bytes, Count));
     }
-    return std::int64_t(done);
+    return std::int64_t(WriteDirect(Descriptor(m_handle), Offset, bytes, Count));
 }
 
 bool TSystemFile::Sync()
