@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::int32_t RecordingBytes = 600 * 44100 * 4;  // 10 minutes of 16-bit stereo
 constexpr std::uint32_t HeaderBytes = 44;
-constexpr int Rounds = 9;
+constexpr int Rounds = 11;
 constexpr double Target = 1.5;
 
 const char *const PitchNames[] = {"pmHigher", "pmNormal", "pmLower"};

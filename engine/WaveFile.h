@@ -11,9 +11,9 @@ struct TWaveData {
     std::unique_ptr<std::uint8_t[]> Data;
     /// The number of bytes in `Data`; 0 exactly when nothing is loaded.
     std::int32_t DataSize = 0;
-    /// 1 or 2.
+    /// The file's channel count: 1 or 2.
     std::int32_t Channels = 0;
-    /// 8 or 16.
+    /// The file's bits per sample: 8 or 16.
     std::int32_t BitsPerSample = 0;
     /// Frames per second: the file's 32 bits, unchanged and not tested.
     std::int32_t SampleRate = 0;
