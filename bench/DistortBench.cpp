@@ -18,9 +18,10 @@
 namespace {
 
 constexpr std::int32_t RecordingBytes = 256 << 20;
-// glibc's memcpy writes around the cache (non-temporal stores) above a size of some MiB,
-// which no copy of a few frames at a time can do; the baseline copies in pieces below the
-// smallest such threshold, so that both sides store alike.
+// glibc's memcpy switches to non-temporal stores, which write around the cache, for copies
+// above a threshold set from the cache's size; a copy of a few frames at a time cannot. The
+// baseline copies in pieces below the smallest threshold that glibc allows, so that both
+// sides store alike.
 constexpr std::size_t CopyPiece = 16 << 10;
 
 const TWaveData &Recording()
