@@ -1,12 +1,21 @@
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BlockingFile.h"
 #include "JamShellList.h"
+#include "NoReadWatch.h"
 #include "ShellFixture.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 // Names as the list shows them, top to bottom.
@@ -41,6 +50,19 @@ int Row(const TJamShellList &List, const QString &Name)
     return Entry(List, Name).row();
 }
 
+// The type column of an entry; empty until the list knows it.
+QString TypeShown(const TJamShellList &List, const QString &Name)
+{
+    return Entry(List, Name).siblingAtColumn(2).data().toString();
+}
+
+bool EveryTypeShown(const TJamShellList &List)
+{
+    const QStringList names = Shown(List);
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString &Name) { return !TypeShown(List, Name).isEmpty(); });
+}
+
 QPoint InWindow(const TJamShellList &List, const QModelIndex &Index)
 {
     return List.viewport()->mapTo(List.window(), List.visualRect(Index).center());
@@ -71,6 +93,9 @@ private slots:
     void keyPress();
     void renameInPlace();
     void renameOntoExistingNameLosesNothing();
+    void listingReadsNoFile();
+    void blockingFileLeavesListAnswering_data();
+    void blockingFileLeavesListAnswering();
 
 private:
     void ShowList();
@@ -423,6 +448,61 @@ void TJamShellListTest::renameOntoExistingNameLosesNothing()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
         QCOMPARE(file.readAll(), name.toUtf8());
     }
+}
+
+void TJamShellListTest::listingReadsNoFile()
+{
+    TNoReadWatch watch(m_files->Root());
+    QVERIFY(watch.IsValid());
+    TJamShellList list;
+    list.resize(500, 400);
+    list.SetFilter(u"*.*"_qs);
+    list.SetFolder(m_files->Root());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    const int count = int(TShellFixture::Folders().size() + TShellFixture::AllFiles().size());
+    QTRY_COMPARE(Shown(list).size(), count);
+    QTRY_VERIFY(EveryTypeShown(list));
+    list.grab();  // paints every icon
+    QCOMPARE(watch.Touched(), QStringList());
+    // What the content would have told (its text) is not what the name tells.
+    QCOMPARE(TypeShown(list, u"LIESMICH"_qs),
+             QMimeDatabase().mimeTypeForName(u"application/octet-stream"_qs).comment());
+}
+
+void TJamShellListTest::blockingFileLeavesListAnswering_data()
+{
+    QTest::addColumn<bool>("kernelLog");  // a link to the kernel's log, else a leased file
+
+    QTest::newRow("file whose open waits") << false;
+    QTest::newRow("link to the kernel's log") << true;
+}
+
+void TJamShellListTest::blockingFileLeavesListAnswering()
+{
+    QFETCH(bool, kernelLog);
+
+    const QString name = u"gesperrt"_qs;
+    std::unique_ptr<TOpenBlocker> blocker;
+    if (kernelLog) {
+        if (!LinkToKernelLog(m_files->Path(name)))
+            QSKIP("only root can open the kernel's log");
+    } else {
+        m_files->Write(name, "RIFF");
+        blocker = std::make_unique<TOpenBlocker>(m_files->Path(name));
+        QVERIFY(blocker->IsHeld());
+    }
+
+    TWindowThreadDeadline deadline(10s, "the file list showed a folder with a blocking file");
+    TJamShellList list;
+    list.SetFilter(u"*.*"_qs);
+    list.SetFolder(m_files->Root());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_VERIFY(!TypeShown(list, name).isEmpty());
+    QTRY_VERIFY(EveryTypeShown(list));
+    list.grab();
 }
 
 QTEST_MAIN(TJamShellListTest)

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
@@ -6,10 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BlockingFile.h"
 #include "JamShellLink.h"
 #include "JamShellList.h"
 #include "JamShellTree.h"
+#include "NoReadWatch.h"
 #include "ShellFixture.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 // Names in the order the tree shows them.
@@ -33,6 +39,12 @@ QString Native(const QString &Path)
 {
     return QDir::toNativeSeparators(Path);
 }
+
+bool Loaded(const QSignalSpy &Spy, const QString &Folder)
+{
+    return std::any_of(Spy.begin(), Spy.end(),
+                       [&](const QList<QVariant> &Args) { return Args[0] == Folder; });
+}
 }
 
 class TJamShellTreeTest : public QObject {
@@ -51,8 +63,12 @@ private slots:
     void linkShowsTreeFolderInList();
     void linkSelectsListFolderInTree();
     void linkTakesTreeFolderWhenJoined();
+    void listingReadsNoFile();
+    void blockingFileLeavesTreeAnswering_data();
+    void blockingFileLeavesTreeAnswering();
 
 private:
+    void ShowFixtureIn(TJamShellTree &Tree);
     void ShowTree();
 
     TShellFixture *m_files = nullptr;
@@ -235,6 +251,56 @@ void TJamShellTreeTest::linkTakesTreeFolderWhenJoined()
     link.SetTree(m_tree);
     QCOMPARE(list.Folder(), Native(m_files->Path(u"Alpha"_qs)));
     QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha"_qs)));
+}
+
+// Selects a folder inside the fixture, so that the tree lists the fixture's folder with all
+// its files, and waits until it has.
+void TJamShellTreeTest::ShowFixtureIn(TJamShellTree &Tree)
+{
+    QSignalSpy loaded(Tree.model(), SIGNAL(directoryLoaded(QString)));
+    Tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Tree));
+    Tree.SetSelectedFolder(m_files->Path(u"Alpha"_qs));
+    QTRY_VERIFY(Loaded(loaded, m_files->Root()));
+    QTRY_COMPARE(Children(Tree, Selected(Tree).parent()), FixtureFolders);
+    Tree.grab();
+}
+
+void TJamShellTreeTest::listingReadsNoFile()
+{
+    TNoReadWatch watch(m_files->Root());
+    QVERIFY(watch.IsValid());
+    TJamShellTree tree;
+    ShowFixtureIn(tree);
+    QCOMPARE(watch.Touched(), QStringList());
+}
+
+void TJamShellTreeTest::blockingFileLeavesTreeAnswering_data()
+{
+    QTest::addColumn<bool>("kernelLog");  // a link to the kernel's log, else a leased file
+
+    QTest::newRow("file whose open waits") << false;
+    QTest::newRow("link to the kernel's log") << true;
+}
+
+void TJamShellTreeTest::blockingFileLeavesTreeAnswering()
+{
+    QFETCH(bool, kernelLog);
+
+    const QString path = m_files->Path(u"gesperrt"_qs);
+    std::unique_ptr<TOpenBlocker> blocker;
+    if (kernelLog) {
+        if (!LinkToKernelLog(path))
+            QSKIP("only root can open the kernel's log");
+    } else {
+        m_files->Write(u"gesperrt"_qs, "RIFF");
+        blocker = std::make_unique<TOpenBlocker>(path);
+        QVERIFY(blocker->IsHeld());
+    }
+
+    TWindowThreadDeadline deadline(10s, "the folder tree listed a folder with a blocking file");
+    TJamShellTree tree;
+    ShowFixtureIn(tree);
 }
 
 QTEST_MAIN(TJamShellTreeTest)
