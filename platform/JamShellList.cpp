@@ -124,6 +124,11 @@ bool TJamShellList::IsEditing() const
 
 void TJamShellList::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only the left button activates an entry; for another one the second press is a press.
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
     if (isSignalConnected(QMetaMethod::fromSignal(&TJamShellList::DblClick))) {
         event->accept();
         emit DblClick();

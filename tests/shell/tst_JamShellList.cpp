@@ -89,6 +89,8 @@ private slots:
     void folderPathSeparators();
     void doubleClickGoesToHandlerOnly();
     void doubleClickWithoutHandlerOpensFolder();
+    void otherButtonsDoNotActivate_data();
+    void otherButtonsDoNotActivate();
     void keyPress_data();
     void keyPress();
     void renameInPlace();
@@ -344,6 +346,39 @@ void TJamShellListTest::doubleClickWithoutHandlerOpensFolder()
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Path(u"Alpha"_qs)));
+}
+
+void TJamShellListTest::otherButtonsDoNotActivate_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("handler");  // a DblClick handler is connected
+
+    QTest::newRow("right button to the handler") << int(Qt::RightButton) << true;
+    QTest::newRow("middle button to the handler") << int(Qt::MiddleButton) << true;
+    QTest::newRow("right button on a folder, no handler") << int(Qt::RightButton) << false;
+    QTest::newRow("middle button on a folder, no handler") << int(Qt::MiddleButton) << false;
+}
+
+void TJamShellListTest::otherButtonsDoNotActivate()
+{
+    QFETCH(int, button);
+    QFETCH(bool, handler);
+
+    ShowList();
+    int dblClicks = 0;
+    if (handler)
+        connect(m_list, &TJamShellList::DblClick, this, [&] { ++dblClicks; });
+    QSignalSpy changed(m_list, &TJamShellList::FolderChanged);
+
+    const QPoint onFolder = InWindow(*m_list, Entry(*m_list, u"Alpha"_qs));
+    QTest::mouseDClick(m_list->window()->windowHandle(), Qt::MouseButton(button), {}, onFolder);
+    QTest::qWait(50);
+
+    QCOMPARE(dblClicks, 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Root()));
+    QVERIFY(!m_list->IsEditing());
+    disconnect(m_list, &TJamShellList::DblClick, this, nullptr);
 }
 
 void TJamShellListTest::keyPress_data()

@@ -63,6 +63,8 @@ private slots:
     void linkShowsTreeFolderInList();
     void linkSelectsListFolderInTree();
     void linkTakesTreeFolderWhenJoined();
+    void keepsOneFolderSelected_data();
+    void keepsOneFolderSelected();
     void listingReadsNoFile();
     void blockingFileLeavesTreeAnswering_data();
     void blockingFileLeavesTreeAnswering();
@@ -251,6 +253,69 @@ void TJamShellTreeTest::linkTakesTreeFolderWhenJoined()
     link.SetTree(m_tree);
     QCOMPARE(list.Folder(), Native(m_files->Path(u"Alpha"_qs)));
     QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha"_qs)));
+}
+
+void TJamShellTreeTest::keepsOneFolderSelected_data()
+{
+    QTest::addColumn<QString>("start");     // selected first, in the fixture
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("selected");  // afterwards; "" is the fixture's folder
+
+    QTest::newRow("Ctrl+click on the selected folder")
+        << u"Alpha"_qs << u"ctrl-click Alpha"_qs << u"Alpha"_qs;
+    QTest::newRow("Ctrl+Space on the selected folder")
+        << u"Alpha"_qs << u"ctrl-space"_qs << u"Alpha"_qs;
+    QTest::newRow("Ctrl+click on another folder")
+        << u"Alpha"_qs << u"ctrl-click zeta"_qs << u"zeta"_qs;
+    QTest::newRow("click below the last folder")
+        << u"Alpha"_qs << u"click below"_qs << u"Alpha"_qs;
+    QTest::newRow("selected folder removed on disk: the next one")
+        << u"Alpha"_qs << u"remove Alpha"_qs << u"Ordner – 音"_qs;
+    QTest::newRow("folder above the selected one removed: the one above that")
+        << u"Alpha/tief"_qs << u"remove Alpha"_qs << QString();
+}
+
+void TJamShellTreeTest::keepsOneFolderSelected()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, action);
+    QFETCH(QString, selected);
+
+    TJamShellList list;
+    TJamShellLink link;
+    link.SetTree(m_tree);
+    link.SetList(&list);
+    m_tree->resize(400, 600);  // room below the last folder
+    ShowTree();
+    m_tree->SetSelectedFolder(m_files->Path(start));
+    QModelIndex fixture = Selected(*m_tree);
+    while (fixture.isValid() && fixture.data(QFileSystemModel::FilePathRole) != m_files->Root())
+        fixture = fixture.parent();
+    QVERIFY(fixture.isValid());
+    QTRY_COMPARE(Children(*m_tree, fixture), FixtureFolders);
+    m_tree->scrollTo(m_tree->model()->index(int(FixtureFolders.size()) - 1, 0, fixture));
+    auto at = [&](const QString &Name) {
+        const int row = int(FixtureFolders.indexOf(Name));
+        const QRect rect = m_tree->visualRect(m_tree->model()->index(row, 0, fixture));
+        return m_tree->viewport()->mapTo(m_tree, rect.center());
+    };
+
+    QWindow *window = m_tree->windowHandle();
+    if (action.startsWith(u"ctrl-click "_qs)) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(action.mid(11)));
+    } else if (action == u"ctrl-space"_qs) {
+        QTest::keyClick(window, Qt::Key_Space, Qt::ControlModifier);
+    } else if (action == u"click below"_qs) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(u"zu-Alpha"_qs) + QPoint(0, 100));
+    } else {
+        QVERIFY(QDir(m_files->Path(action.mid(7))).removeRecursively());
+    }
+
+    const QString folder = Native(selected.isEmpty() ? m_files->Root() : m_files->Path(selected));
+    QTRY_COMPARE(m_tree->SelectedFolder(), folder);
+    QTRY_COMPARE(list.Folder(), folder);
+    QTest::qWait(100);
+    QCOMPARE(m_tree->SelectedFolder(), folder);
 }
 
 // Selects a folder inside the fixture, so that the tree lists the fixture's folder with all
