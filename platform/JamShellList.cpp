@@ -1,19 +1,16 @@
 #include "JamShellList.h"
 
-#include <iterator>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QStyle>
 
 #include "NameOnlyIconProvider.h"
 
 namespace {
-// Name, size and type; the date takes the rest, so all four fit the list's laid-out width.
-constexpr int ColumnWidths[] = {150, 70, 80};
 constexpr char16_t CarriageReturn = u'\r';
 const QString DefaultVerb = QStringLiteral("default");
 
@@ -55,8 +52,20 @@ TJamShellList::TJamShellList(QWidget *parent)
     setDragDropMode(NoDragDrop);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
-    for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
-        header()->resizeSection(column, ColumnWidths[column]);
+    // The name takes what size, type and date leave, and those are only as wide as what they
+    // show. Qt's own fit to contents would also keep room for a sort mark in every header.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_fitColumns.setSingleShot(true);
+    m_fitColumns.setInterval(0);
+    connect(&m_fitColumns, &QTimer::timeout, this, &TJamShellList::FitColumns);
+    auto fitColumns = [this] { m_fitColumns.start(); };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, fitColumns);
+    FitColumns();
 }
 
 QString TJamShellList::Filter() const
@@ -167,6 +176,16 @@ bool TJamShellList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 {
     // Only the name can be edited, wherever in the row the current cell is.
     return QTreeView::edit(index.siblingAtColumn(0), trigger, event);
+}
+
+void TJamShellList::FitColumns()
+{
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        const QString label = m_model->headerData(column, Qt::Horizontal).toString();
+        const int labelWidth = header()->fontMetrics().horizontalAdvance(label) + margin;
+        header()->resizeSection(column, qMax(sizeHintForColumn(column), labelWidth));
+    }
 }
 
 bool TJamShellList::OpenFolderAt(const QModelIndex &index)

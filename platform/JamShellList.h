@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
 #include "ShellBrowser.h"
@@ -38,9 +39,11 @@ protected:
 
 private:
     bool OpenFolderAt(const QModelIndex &index);
+    void FitColumns();
 
     QFileSystemModel *m_model = nullptr;
     TShellBrowser m_shellBrowser;
     QString m_filter;
     QString m_folder;  // clean path with forward slashes; "" shows the file system's top level
+    QTimer m_fitColumns;
 };

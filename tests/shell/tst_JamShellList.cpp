@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <numeric>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -95,6 +96,7 @@ private slots:
     void keyPress();
     void renameInPlace();
     void renameOntoExistingNameLosesNothing();
+    void nameTakesWhatTheOthersLeave();
     void listingReadsNoFile();
     void blockingFileLeavesListAnswering_data();
     void blockingFileLeavesListAnswering();
@@ -483,6 +485,45 @@ void TJamShellListTest::renameOntoExistingNameLosesNothing()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
         QCOMPARE(file.readAll(), name.toUtf8());
     }
+}
+
+void TJamShellListTest::nameTakesWhatTheOthersLeave()
+{
+    const QString longName = u"Interview mit der Großmutter über den Krieg, Teil 2.wav"_qs;
+    m_files->Write(longName, QByteArray(300000, 'x'));  // a size of some width
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+    QTRY_VERIFY(Entry(*m_list, longName).isValid());
+    QTRY_VERIFY(EveryTypeShown(*m_list));
+    auto columns = [this] {
+        QList<int> widths;
+        for (int column = 0; column < m_list->model()->columnCount(); ++column)
+            widths << m_list->columnWidth(column);
+        return widths;
+    };
+    auto check = [&] {
+        const QList<int> widths = columns();
+        for (int column = 1; column < widths.size(); ++column) {
+            for (const QString &name : Shown(*m_list)) {
+                const QModelIndex cell = Entry(*m_list, name).siblingAtColumn(column);
+                QVERIFY2(m_list->sizeHintForIndex(cell).width() <= widths[column],
+                         qPrintable(cell.data().toString()));
+            }
+        }
+        QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0), m_list->viewport()->width());
+    };
+    QTest::qWait(50);
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    const QList<int> narrow = columns();
+
+    // Only the name grows with the list.
+    m_list->resize(m_list->width() + 300, m_list->height());
+    QTRY_COMPARE(columns().first(), narrow.first() + 300);
+    check();
+    QCOMPARE(columns().mid(1), narrow.mid(1));
+    QVERIFY(m_list->sizeHintForIndex(Entry(*m_list, longName)).width() <= columns().first());
 }
 
 void TJamShellListTest::listingReadsNoFile()
