@@ -12,6 +12,7 @@
 
 namespace {
 constexpr char16_t CarriageReturn = u'\r';
+constexpr int ReadAgainDelay = 500;  // ms from a change in the folder to reading it again
 const QString DefaultVerb = QStringLiteral("default");
 
 // "*.*" means every file, as the file dialogs have it, not only names with a dot.
@@ -66,6 +67,19 @@ TJamShellList::TJamShellList(QWidget *parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, fitColumns);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, fitColumns);
     FitColumns();
+
+    m_readAgain.setSingleShot(true);
+    m_readAgain.setInterval(ReadAgainDelay);
+    connect(&m_folderWatch, &TFolderWatch::Changed, this, [this] {
+        if (!m_readAgain.isActive())
+            m_readAgain.start();
+    });
+    connect(&m_readAgain, &QTimer::timeout, this, [this] {
+        if (IsEditing())
+            m_readAgain.start();  // a name being edited keeps its row where it is
+        else if (isVisible())
+            ReadEntriesAgain();   // hidden, the list reads its folder again when shown
+    });
 }
 
 QString TJamShellList::Filter() const
@@ -93,6 +107,7 @@ void TJamShellList::SetFolder(const QString &Path)
         return;
     m_folder = folder;
     clearSelection();
+    m_folderWatch.SetFolder(folder);
     setRootIndex(m_model->setRootPath(folder));
     setCurrentIndex(QModelIndex());
     scrollToTop();
@@ -176,6 +191,22 @@ bool TJamShellList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 {
     // Only the name can be edited, wherever in the row the current cell is.
     return QTreeView::edit(index.siblingAtColumn(0), trigger, event);
+}
+
+void TJamShellList::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    if (!m_folder.isEmpty())
+        ReadEntriesAgain();
+}
+
+// The model has no call to read its entries again, yet it reads a folder afresh, each entry's
+// size and date with it, whenever the folder becomes its root anew. Nothing is read from the
+// files themselves, and the rows, the selection and the view's root stay as they are.
+void TJamShellList::ReadEntriesAgain()
+{
+    m_model->setRootPath(QString());
+    m_model->setRootPath(m_folder);
 }
 
 void TJamShellList::FitColumns()

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QSignalSpy>
@@ -97,6 +98,8 @@ private slots:
     void renameInPlace();
     void renameOntoExistingNameLosesNothing();
     void nameTakesWhatTheOthersLeave();
+    void sizeAndDateAsTheyStand_data();
+    void sizeAndDateAsTheyStand();
     void listingReadsNoFile();
     void blockingFileLeavesListAnswering_data();
     void blockingFileLeavesListAnswering();
@@ -524,6 +527,58 @@ void TJamShellListTest::nameTakesWhatTheOthersLeave()
     check();
     QCOMPARE(columns().mid(1), narrow.mid(1));
     QVERIFY(m_list->sizeHintForIndex(Entry(*m_list, longName)).width() <= columns().first());
+}
+
+void TJamShellListTest::sizeAndDateAsTheyStand_data()
+{
+    QTest::addColumn<QString>("how");  // the list learns of the write
+
+    QTest::newRow("written while shown") << u"written"_qs;
+    QTest::newRow("written, then another entry appears") << u"another entry"_qs;
+    QTest::newRow("written while hidden, shown again") << u"shown again"_qs;
+}
+
+void TJamShellListTest::sizeAndDateAsTheyStand()
+{
+    QFETCH(QString, how);
+
+    ShowList();
+    const auto *model = qobject_cast<const QFileSystemModel *>(m_list->model());
+    QVERIFY(model);
+    const QString name = u"Aufnahme.wav"_qs;
+    m_files->Write(name, QByteArray());
+    QTRY_VERIFY(Entry(*m_list, name).isValid());
+    QTRY_COMPARE(model->size(Entry(*m_list, name)), 0);
+    const QString emptySize = Entry(*m_list, name).siblingAtColumn(1).data().toString();
+    // Another program records over time: its writes come after the clock tick in which the
+    // list took the file's size.
+    QTest::qWait(20);
+    Select({u"b.wav"_qs});
+    const QModelIndex root = m_list->rootIndex();
+    if (how == u"shown again"_qs)
+        m_list->hide();
+
+    QFile file(m_files->Path(name));
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(QByteArray(106000, '\0')), 106000);
+    file.close();
+    if (how == u"another entry"_qs)
+        m_files->Write(u"noch eine.wav"_qs, QByteArray());
+    TNoReadWatch watch(m_files->Root());  // the list acts on the writes once the test yields
+    QVERIFY(watch.IsValid());
+    if (how == u"shown again"_qs) {
+        QTest::qWait(1000);  // the news of the write comes and goes while the list is hidden
+        m_list->show();
+    }
+
+    QTRY_COMPARE(model->size(Entry(*m_list, name)), 106000);
+    QCOMPARE(model->lastModified(Entry(*m_list, name)),
+             QFileInfo(m_files->Path(name)).lastModified());
+    QVERIFY(Entry(*m_list, name).siblingAtColumn(1).data().toString() != emptySize);
+    QCOMPARE(m_list->rootIndex(), root);
+    QCOMPARE(m_list->SelCount(), 1);
+    QCOMPARE(m_list->FirstSelected().data().toString(), u"b.wav"_qs);
+    QCOMPARE(watch.Touched(), QStringList());
 }
 
 void TJamShellListTest::listingReadsNoFile()

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private slots:
     void sameFileLoadedTwice();
     void enterWhileRenamingGoesToTheEditor();
     void ctrlClickOnTheTreeFolderStillLoads();
+    void sizesReadAgainWhenThePageIsShownAgain();
 
 private:
     void ShowFolder(int Page, const QString &Sub, int Rows);
@@ -277,6 +279,26 @@ void TMainFormTest::ctrlClickOnTheTreeFolderStillLoads()
                        RowInWindow(Form->JamShellList1, "b.wav"));
     QCOMPARE(Driver.Texts(), QStringList{Loaded});
     QCOMPARE(Form->Wave.DataSize, 400);
+}
+
+void TMainFormTest::sizesReadAgainWhenThePageIsShownAgain()
+{
+    ShowFolder(1, QString(), 5);
+    TJamShellList *L = Form->JamShellList1;
+    const auto *Model = qobject_cast<const QFileSystemModel *>(L->model());
+    QVERIFY(Model);
+    const qint64 Before = Model->size(Row(L, "b.wav"));
+    QTest::qWait(20);  // the writes come after the clock tick in which the list took the size
+
+    Form->PageControl2->setCurrentIndex(1);
+    QFile File(Dir.filePath("b.wav"));
+    QVERIFY(File.open(QIODevice::Append));
+    File.write(QByteArray(1000, '\0'));
+    File.close();
+    QTest::qWait(1000);  // the news of the write comes and goes while the page is hidden
+
+    Form->PageControl2->setCurrentIndex(0);
+    QTRY_COMPARE(Model->size(Row(L, "b.wav")), Before + 1000);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
