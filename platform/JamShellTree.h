@@ -33,7 +33,8 @@ private:
     void KeepInView();
 
     QFileSystemModel *m_model = nullptr;
-    QString m_reported;  // the folder last announced through SelectedFolderChanged; never ""
+    QString m_reported;  // the folder last announced through SelectedFolderChanged; once set,
+                         // never "" again
     QString m_keptInView;  // folder selected by SetSelectedFolder, until the user takes over
     QTimer m_keepInViewTimer;
 };
