@@ -76,6 +76,8 @@ private slots:
     void folderOpensInListAndTree();
     void nothingSelectedDoesNothing();
     void enterWhileRenamingPlaysNothing();
+    void otherButtonsPlayNothing_data();
+    void otherButtonsPlayNothing();
     void playStepsInOrder_data();
     void playStepsInOrder();
     void unplayableFileShowsTheErrorBoxOnly_data();
@@ -221,6 +223,30 @@ void TMainFormTest::enterWhileRenamingPlaysNothing()
     QTest::qWait(100);
     QVERIFY(Driver.Seen.isEmpty());
     QVERIFY(Log.Steps.isEmpty());
+}
+
+void TMainFormTest::otherButtonsPlayNothing_data()
+{
+    QTest::addColumn<int>("Button");
+    QTest::newRow("right double-click") << int(Qt::RightButton);
+    QTest::newRow("middle double-click") << int(Qt::MiddleButton);
+}
+
+void TMainFormTest::otherButtonsPlayNothing()
+{
+    QFETCH(int, Button);
+    TJamShellList *List = Form->JamShellList2;
+    QVERIFY(Select("ton.wav"));
+    List->setFocus();
+    TModalScript Driver;
+    TPlayLog Log(PlayWavForm);
+    const QPoint At =
+        List->viewport()->mapTo(Form.get(), List->visualRect(List->currentIndex()).center());
+    QTest::mouseDClick(Form->windowHandle(), Qt::MouseButton(Button), {}, At);
+    QTest::qWait(100);
+    QVERIFY(Driver.Seen.isEmpty());
+    QVERIFY(Log.Steps.isEmpty());
+    QCOMPARE(List->SelCount(), 1);
 }
 
 void TMainFormTest::playStepsInOrder_data()
