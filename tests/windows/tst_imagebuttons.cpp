@@ -155,6 +155,9 @@ void TMainFormTest::stateTable()
             QTest::mouseRelease(Window, Button, {}, At);
         } else if (Kind == QLatin1Char('B')) {
             QDialog Box(Form.get());
+            // A stand-in for the box a click would open: the driver leaves it alone, so that
+            // it answers only what the click itself starts.
+            Box.setProperty("TModalDriverSeen", true);
             Box.setWindowModality(Qt::ApplicationModal);
             Box.show();
             QTest::mouseRelease(Window, Button, {}, At);
