@@ -24,7 +24,7 @@ constexpr std::int32_t RecordingBytes = 256 << 20;
 // sides store alike.
 constexpr std::size_t CopyPiece = 16 << 10;
 
-const TWaveData &Recording()
+const TWaveData &recording()
 {
     static const TWaveData wave = [] {
         TWaveData recording;
@@ -46,82 +46,82 @@ const TWaveData &Recording()
 const char *const PitchNames[] = {"pmHigher", "pmNormal", "pmLower"};
 const char *const SpeedNames[] = {"smSlower", "smNormal", "smFaster"};
 
-std::int32_t OutSizeOf(TSpeedMode Speed)
+std::int32_t outSizeOf(TSpeedMode speed)
 {
-    return Speed == smSlower ? 2 * RecordingBytes
-         : Speed == smFaster ? RecordingBytes / 2
+    return speed == smSlower ? 2 * RecordingBytes
+         : speed == smFaster ? RecordingBytes / 2
                              : RecordingBytes;
 }
 
-void AllocateAndCopy(const TWaveData &Wave, std::size_t OutSize)
+void allocateAndCopy(const TWaveData &wave, std::size_t outSize)
 {
-    auto out = std::make_unique_for_overwrite<std::uint8_t[]>(OutSize);
-    const std::size_t sourceBytes = std::size_t(Wave.DataSize);
-    for (std::size_t done = 0; done < OutSize;) {
+    auto out = std::make_unique_for_overwrite<std::uint8_t[]>(outSize);
+    const std::size_t sourceBytes = std::size_t(wave.DataSize);
+    for (std::size_t done = 0; done < outSize;) {
         const std::size_t from = done % sourceBytes;
-        const std::size_t count = std::min({CopyPiece, OutSize - done, sourceBytes - from});
-        std::memcpy(out.get() + done, Wave.Data.get() + from, count);
+        const std::size_t count = std::min({CopyPiece, outSize - done, sourceBytes - from});
+        std::memcpy(out.get() + done, wave.Data.get() + from, count);
         done += count;
     }
     benchmark::DoNotOptimize(out.get());
     benchmark::ClobberMemory();
 }
 
-void Distort(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
+void distort(const TWaveData &wave, TPitchMode pitch, TSpeedMode speed)
 {
     std::unique_ptr<std::uint8_t[]> out;
     std::int32_t outSize = 0;
-    DistortWave(Wave, Pitch, Speed, out, outSize);
+    DistortWave(wave, pitch, speed, out, outSize);
     benchmark::DoNotOptimize(out.get());
     benchmark::ClobberMemory();
 }
 
 // The machine's load drifts while a run goes on, so each iteration times the transform and
 // its baseline back to back, in alternating order; the reported time is the transform's.
-void DistortBesideCopy(benchmark::State &State, TPitchMode Pitch, TSpeedMode Speed)
+void distortBesideCopy(benchmark::State &state, TPitchMode pitch, TSpeedMode speed)
 {
-    using Clock = std::chrono::steady_clock;
-    const TWaveData &wave = Recording();
-    const std::size_t outSize = std::size_t(OutSizeOf(Speed));
+    using TClock = std::chrono::steady_clock;
+    const TWaveData &wave = recording();
+    const std::size_t outSize = std::size_t(outSizeOf(speed));
     double distortSeconds = 0;
     double copySeconds = 0;
     bool distortFirst = true;
-    for (auto _ : State) {
-        const auto start = Clock::now();
+    for (auto _ : state) {
+        const auto start = TClock::now();
         if (distortFirst)
-            Distort(wave, Pitch, Speed);
+            distort(wave, pitch, speed);
         else
-            AllocateAndCopy(wave, outSize);
-        const auto middle = Clock::now();
+            allocateAndCopy(wave, outSize);
+        const auto middle = TClock::now();
         if (distortFirst)
-            AllocateAndCopy(wave, outSize);
+            allocateAndCopy(wave, outSize);
         else
-            Distort(wave, Pitch, Speed);
-        const auto end = Clock::now();
+            distort(wave, pitch, speed);
+        const auto end = TClock::now();
         const double first = std::chrono::duration<double>(middle - start).count();
         const double second = std::chrono::duration<double>(end - middle).count();
         const double distortion = distortFirst ? first : second;
         distortSeconds += distortion;
         copySeconds += distortFirst ? second : first;
-        State.SetIterationTime(distortion);
+        state.SetIterationTime(distortion);
         distortFirst = !distortFirst;
     }
-    const double iterations = double(State.iterations());
-    State.counters["memcpy_ms"] = copySeconds / iterations * 1e3;
-    State.counters["x_memcpy"] = distortSeconds / copySeconds;
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(outSize));
+    const double iterations = double(state.iterations());
+    state.counters["memcpy_ms"] = copySeconds / iterations * 1e3;
+    state.counters["x_memcpy"] = distortSeconds / copySeconds;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(outSize));
 }
 
-std::string DistortName(int Pitch, int Speed)
+std::string distortName(int pitch, int speed)
 {
-    return std::string("DistortWave/") + PitchNames[Pitch] + "/" + SpeedNames[Speed];
+    return std::string("DistortWave/") + PitchNames[pitch] + "/" + SpeedNames[speed];
 }
 
-void Register()
+void registerBenchmarks()
 {
     for (int speed = 0; speed < 3; ++speed) {
         for (int pitch = 0; pitch < 3; ++pitch) {
-            benchmark::RegisterBenchmark(DistortName(pitch, speed).c_str(), DistortBesideCopy,
+            benchmark::RegisterBenchmark(distortName(pitch, speed).c_str(), distortBesideCopy,
                                          TPitchMode(pitch), TSpeedMode(speed))
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
@@ -135,8 +135,8 @@ void Register()
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    Recording();
-    Register();
+    recording();
+    registerBenchmarks();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     bool met = true;
     for (int speed = 0; speed < 3; ++speed)
         for (int pitch = 0; pitch < 3; ++pitch)
-            met = reporter.PrintCounter(DistortName(pitch, speed), "x_memcpy",
+            met = reporter.printCounter(distortName(pitch, speed), "x_memcpy",
                                         "allocate + memcpy", 1.3) && met;
     return met ? 0 : 1;
 }

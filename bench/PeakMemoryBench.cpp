@@ -20,37 +20,37 @@ namespace {
 constexpr std::uint32_t RecordingBytes = 256u << 20;
 constexpr double AllowedExtraMiB = 8;
 
-double PeakMiB()
+double peakMiB()
 {
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
-void PutU32(std::vector<char> &Bytes, std::uint32_t Value)
+void putU32(std::vector<char> &bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        Bytes.push_back(char(Value >> (8 * i)));
+        bytes.push_back(char(value >> (8 * i)));
 }
 
 // Written piece by piece, so that making the file costs no block of its size.
-bool WriteRecording(const std::filesystem::path &Path)
+bool writeRecording(const std::filesystem::path &path)
 {
     std::vector<char> header;
     for (const char *text : {"RIFF", "", "WAVE", "fmt ", ""}) {
         if (*text)
             header.insert(header.end(), text, text + 4);
         else if (header.size() == 4)
-            PutU32(header, 36 + RecordingBytes);
+            putU32(header, 36 + RecordingBytes);
         else
-            PutU32(header, 16);
+            putU32(header, 16);
     }
     for (std::uint32_t field : {0x00020001u, 44100u, 44100u * 4, 0x00100004u})
-        PutU32(header, field);
+        putU32(header, field);
     header.insert(header.end(), {'d', 'a', 't', 'a'});
-    PutU32(header, RecordingBytes);
+    putU32(header, RecordingBytes);
 
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(header.data(), std::streamsize(header.size()));
     std::vector<char> piece(1 << 20);
     for (std::size_t i = 0; i < piece.size(); ++i)
@@ -69,8 +69,8 @@ int main()
     std::filesystem::create_directories(folder);
     const auto source = folder / "source.wav";
     const auto target = folder / "slower.wav";
-    bool ok = WriteRecording(source);
-    const double before = PeakMiB();
+    bool ok = writeRecording(source);
+    const double before = peakMiB();
 
     {
         TWaveData wave;
@@ -85,7 +85,7 @@ int main()
         }
     }
     const double blocks = 3.0 * RecordingBytes / (1 << 20);  // loaded + twice as long
-    const double extra = PeakMiB() - before - blocks;
+    const double extra = peakMiB() - before - blocks;
     std::filesystem::remove_all(folder);
     if (!ok) {
         std::printf("load + distort + save failed\n");

@@ -32,110 +32,110 @@ constexpr double AllowedOpenRatio = 1.5;
 constexpr int PlayingMs = 1500;
 
 // A field of the kernel's account of this process, in MiB; -1 when it cannot be read.
-double StatusMiB(const QByteArray &Field)
+double statusMiB(const QByteArray &field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     // Read whole: the kernel's files give no size, so atEnd() holds from the start.
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(Field + ':'))
-            return line.mid(Field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return -1;
 }
 
-void PutU32(std::vector<char> &Bytes, std::uint32_t Value)
+void putU32(std::vector<char> &bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        Bytes.push_back(char(Value >> (8 * i)));
+        bytes.push_back(char(value >> (8 * i)));
 }
 
-// A 16-bit stereo recording of DataBytes, written piece by piece, so that making the file
+// A 16-bit stereo recording of `dataBytes`, written piece by piece, so that making the file
 // costs no block of its size.
-bool WriteRecording(const std::filesystem::path &Path, std::uint32_t DataBytes)
+bool writeRecording(const std::filesystem::path &path, std::uint32_t dataBytes)
 {
     std::vector<char> header;
     for (const char *text : {"RIFF", "", "WAVE", "fmt ", ""}) {
         if (*text)
             header.insert(header.end(), text, text + 4);
         else if (header.size() == 4)
-            PutU32(header, 36 + DataBytes);  // "WAVE" + fmt chunk + data chunk header
+            putU32(header, 36 + dataBytes);  // "WAVE" + fmt chunk + data chunk header
         else
-            PutU32(header, 16);
+            putU32(header, 16);
     }
     for (std::uint32_t field : {0x00020001u, 44100u, 44100u * 4, 0x00100004u})
-        PutU32(header, field);
+        putU32(header, field);
     header.insert(header.end(), {'d', 'a', 't', 'a'});
-    PutU32(header, DataBytes);
+    putU32(header, dataBytes);
 
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(header.data(), std::streamsize(header.size()));
     std::vector<char> piece(1 << 20);
     for (std::size_t i = 0; i < piece.size(); ++i)
         piece[i] = char((i * 13) >> 6);  // a quiet ramp
-    for (std::uint32_t done = 0; done < DataBytes;) {
-        const std::uint32_t count = std::min<std::uint32_t>(DataBytes - done, piece.size());
+    for (std::uint32_t done = 0; done < dataBytes;) {
+        const std::uint32_t count = std::min<std::uint32_t>(dataBytes - done, piece.size());
         out.write(piece.data(), count);
         done += count;
     }
     return bool(out);
 }
 
-void Wait(int Milliseconds)
+void wait(int milliseconds)
 {
     QEventLoop loop;
-    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
 // Opens, plays for a while and closes; false with the reason printed when the player fails.
-bool Play(TMediaPlayer &Player, const std::filesystem::path &Path, int Milliseconds)
+bool play(TMediaPlayer &player, const std::filesystem::path &path, int milliseconds)
 {
-    Player.setFileName(QString::fromStdString(Path.string()));
+    player.setFileName(QString::fromStdString(path.string()));
     try {
-        Player.Open();
-        Player.Button(btPlay)->click();
+        player.Open();
+        player.Button(btPlay)->click();
     } catch (const EMCIDeviceError &error) {
         std::printf("the player failed: %s\n", error.what());
         return false;
     }
-    Wait(Milliseconds);
+    wait(milliseconds);
     // What the device holds is not heard yet, so a short while may show no progress.
-    const bool played = Player.Mode() == mpPlaying
-                     && (Milliseconds < PlayingMs || Player.Position() > 0);
+    const bool played = player.Mode() == mpPlaying
+                     && (milliseconds < PlayingMs || player.Position() > 0);
     if (!played)
-        std::printf("the recording did not play (mode %d, at %lld ms)\n", int(Player.Mode()),
-                    Player.Position());
-    Player.Stop();
-    Player.Close();
+        std::printf("the recording did not play (mode %d, at %lld ms)\n", int(player.Mode()),
+                    player.Position());
+    player.Stop();
+    player.Close();
     return played;
 }
 
-double OpenSeconds(TMediaPlayer &Player, const std::filesystem::path &Path)
+double openSeconds(TMediaPlayer &player, const std::filesystem::path &path)
 {
-    Player.setFileName(QString::fromStdString(Path.string()));
+    player.setFileName(QString::fromStdString(path.string()));
     QElapsedTimer timer;
     timer.start();
-    Player.Open();
+    player.Open();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    Player.Close();
+    player.Close();
     return seconds;
 }
 
-double LoadSeconds(const std::filesystem::path &Path)
+double loadSeconds(const std::filesystem::path &path)
 {
     TWaveData wave;
     const auto start = std::chrono::steady_clock::now();
-    LoadWaveFile(Path, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
+    LoadWaveFile(path, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
                  wave.BitsPerSample);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool Report(const char *Name, double Value, const char *Unit, double Target)
+bool report(const char *name, double value, const char *unit, double target)
 {
-    const bool met = Value <= Target;
-    std::printf("%-44s %5.2f %-30s (at most %.1f)%s\n", Name, Value, Unit, Target,
+    const bool met = value <= target;
+    std::printf("%-44s %5.2f %-30s (at most %.1f)%s\n", name, value, unit, target,
                 met ? "" : "  MISSED");
     return met;
 }
@@ -152,24 +152,24 @@ int main(int argc, char *argv[])
     std::filesystem::create_directories(folder);
     const auto small = folder / "small.wav";
     const auto large = folder / "large.wav";
-    bool ok = WriteRecording(small, 44100 * 4) && WriteRecording(large, RecordingBytes);
+    bool ok = writeRecording(small, 44100 * 4) && writeRecording(large, RecordingBytes);
 
     TMediaPlayer player;
     // The sound server's connection and its threads are made once per process; a short
     // clip first, so that what is measured is what one recording costs.
-    ok = ok && Play(player, small, 300);
+    ok = ok && play(player, small, 300);
     // From what the process holds now to the highest it held while the recording played.
-    const double before = StatusMiB("VmRSS");
-    ok = ok && Play(player, large, PlayingMs);
-    const double peak = StatusMiB("VmHWM");
+    const double before = statusMiB("VmRSS");
+    ok = ok && play(player, large, PlayingMs);
+    const double peak = statusMiB("VmHWM");
     const double extra = peak - before - double(RecordingBytes) / (1 << 20);
 
     // Side by side, from the page cache both; the faster of three each.
     double open = 1e9, load = 1e9;
     try {
         for (int i = 0; ok && i < 3; ++i) {
-            open = std::min(open, OpenSeconds(player, large));
-            load = std::min(load, LoadSeconds(large));
+            open = std::min(open, openSeconds(player, large));
+            load = std::min(load, loadSeconds(large));
         }
     } catch (const EMCIDeviceError &error) {
         std::printf("the player failed: %s\n", error.what());
@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     std::printf("\nMedia player on a 256 MiB 16-bit stereo PCM WAV, opened and playing:\n");
     std::printf("%-44s %.0f MiB before the open, %.0f MiB at the peak\n", "Memory", before, peak);
     std::printf("%-44s %.2f s, plain load %.2f s\n", "Open", open, load);
-    bool met = Report("PlayerPeakMemory", extra, "MiB beyond the samples", AllowedExtraMiB);
-    met = Report("PlayerOpen", open / load, "x LoadWaveFile", AllowedOpenRatio) && met;
+    bool met = report("PlayerPeakMemory", extra, "MiB beyond the samples", AllowedExtraMiB);
+    met = report("PlayerOpen", open / load, "x LoadWaveFile", AllowedOpenRatio) && met;
     return met ? 0 : 1;
 }

@@ -38,56 +38,56 @@ constexpr double Target = 1.5;
 const char *const PitchNames[] = {"pmHigher", "pmNormal", "pmLower"};
 const char *const SpeedNames[] = {"smSlower", "smNormal", "smFaster"};
 
-std::int32_t OutSizeOf(int Speed)
+std::int32_t outSizeOf(int speed)
 {
-    return Speed == smSlower ? 2 * RecordingBytes
-         : Speed == smFaster ? RecordingBytes / 2
+    return speed == smSlower ? 2 * RecordingBytes
+         : speed == smFaster ? RecordingBytes / 2
                              : RecordingBytes;
 }
 
 // What SaveWaveFile writes for that output: header, samples and pad byte.
-std::uint64_t WaveFileBytes(int Speed)
+std::uint64_t waveFileBytes(int speed)
 {
-    const auto size = std::uint64_t(OutSizeOf(Speed));
+    const auto size = std::uint64_t(outSizeOf(speed));
     return HeaderBytes + size + (size & 1u);
 }
 
 // The whole run in the child process: what the program does between a double-click on the
 // file and the message that the new one is saved.
-int OneRun(const char *Source, int Pitch, int Speed, const char *Target)
+int oneRun(const char *source, int pitch, int speed, const char *target)
 {
     TWaveData wave;
-    if (!LoadWaveFile(Source, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
+    if (!LoadWaveFile(source, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
                       wave.BitsPerSample))
         return 1;
     std::unique_ptr<std::uint8_t[]> out;
     std::int32_t outSize = 0;
-    DistortWave(wave, TPitchMode(Pitch), TSpeedMode(Speed), out, outSize);
-    return SaveWaveFile(Target, out.get(), outSize, wave.SampleRate, wave.Channels,
+    DistortWave(wave, TPitchMode(pitch), TSpeedMode(speed), out, outSize);
+    return SaveWaveFile(target, out.get(), outSize, wave.SampleRate, wave.Channels,
                         wave.BitsPerSample) ? 0 : 1;
 }
 
-void PutU32(std::string &Bytes, std::uint32_t Value)
+void putU32(std::string &bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        Bytes.push_back(char(Value >> (8 * i)));
+        bytes.push_back(char(value >> (8 * i)));
 }
 
-// Writes `Bytes` of varied content (a header first when given), synced, so that no
+// Writes `bytes` of varied content (a header first when given), synced, so that no
 // write-back of the set-up is left to fall into a timed step.
-bool WriteFile(const std::filesystem::path &Path, const std::string &Header, std::uint64_t Bytes)
+bool writeFile(const std::filesystem::path &path, const std::string &header, std::uint64_t bytes)
 {
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     std::vector<std::uint32_t> piece(1 << 18);
     std::uint32_t state = 12345;
-    bool ok = ::write(fd, Header.data(), Header.size()) == ssize_t(Header.size());
-    for (std::uint64_t done = Header.size(); ok && done < Bytes;) {
+    bool ok = ::write(fd, header.data(), header.size()) == ssize_t(header.size());
+    for (std::uint64_t done = header.size(); ok && done < bytes;) {
         for (std::uint32_t &word : piece)
             word = state = state * 1664525u + 1013904223u;
         const std::size_t count =
-            std::size_t(std::min<std::uint64_t>(Bytes - done, piece.size() * 4));
+            std::size_t(std::min<std::uint64_t>(bytes - done, piece.size() * 4));
         ok = ::write(fd, piece.data(), count) == ssize_t(count);
         done += count;
     }
@@ -95,30 +95,30 @@ bool WriteFile(const std::filesystem::path &Path, const std::string &Header, std
     return ::close(fd) == 0 && ok;
 }
 
-std::string RecordingHeader()
+std::string recordingHeader()
 {
     std::string header = "RIFF";
-    PutU32(header, 36 + RecordingBytes);
+    putU32(header, 36 + RecordingBytes);
     header += "WAVEfmt ";
-    PutU32(header, 16);
+    putU32(header, 16);
     for (std::uint32_t field : {0x00020001u, 44100u, 44100u * 4, 0x00100004u})
-        PutU32(header, field);
+        putU32(header, field);
     header += "data";
-    PutU32(header, RecordingBytes);
+    putU32(header, RecordingBytes);
     return header;
 }
 
 // Starts a program and waits for it; false when it could not start or did not succeed.
-bool Run(const std::vector<std::string> &Arguments, const char *Output = nullptr)
+bool runProgram(const std::vector<std::string> &arguments, const char *output = nullptr)
 {
     std::vector<char *> argv;
-    for (const std::string &argument : Arguments)
+    for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (Output)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Output, O_WRONLY, 0);
+    if (output)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY, 0);
     pid_t child = 0;
     const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -133,86 +133,86 @@ bool Run(const std::vector<std::string> &Arguments, const char *Output = nullptr
 }
 
 struct TFolder {
-    std::filesystem::path Path;
-    std::filesystem::path Recording;     // the 10-minute file that both sides read
-    std::filesystem::path Sized[3];      // per speed: a file of the output's size, for cp
-    std::filesystem::path RunTarget;     // what the whole run saves
-    std::filesystem::path CopyTarget;    // what cp writes
+    std::filesystem::path path;
+    std::filesystem::path recording;     // the 10-minute file that both sides read
+    std::filesystem::path sized[3];      // per speed: a file of the output's size, for cp
+    std::filesystem::path runTarget;     // what the whole run saves
+    std::filesystem::path copyTarget;    // what cp writes
 };
 
-bool Prepare(TFolder &Folder)
+bool prepare(TFolder &folder)
 {
-    Folder.Path = std::filesystem::temp_directory_path()
+    folder.path = std::filesystem::temp_directory_path()
                 / ("knautscher-wholerun-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Folder.Path);
-    Folder.Recording = Folder.Path / "recording.wav";
-    Folder.RunTarget = Folder.Path / "run.wav";
-    Folder.CopyTarget = Folder.Path / "copy.wav";
-    bool ok = WriteFile(Folder.Recording, RecordingHeader(), HeaderBytes + RecordingBytes);
+    std::filesystem::create_directories(folder.path);
+    folder.recording = folder.path / "recording.wav";
+    folder.runTarget = folder.path / "run.wav";
+    folder.copyTarget = folder.path / "copy.wav";
+    bool ok = writeFile(folder.recording, recordingHeader(), HeaderBytes + RecordingBytes);
     for (int speed = 0; speed < 3; ++speed) {
-        Folder.Sized[speed] = Folder.Path / ("sized-" + std::to_string(speed) + ".wav");
-        ok = ok && WriteFile(Folder.Sized[speed], std::string(), WaveFileBytes(speed));
+        folder.sized[speed] = folder.path / ("sized-" + std::to_string(speed) + ".wav");
+        ok = ok && writeFile(folder.sized[speed], std::string(), waveFileBytes(speed));
     }
     return ok;
 }
 
 struct TMeasured {
-    std::string Name;
-    double RunSeconds = 0;    // medians over the rounds
-    double ToolSeconds = 0;
-    double Ratio = 0;         // median of the rounds' ratios
-    bool Ok = true;
+    std::string name;
+    double runSeconds = 0;    // medians over the rounds
+    double toolSeconds = 0;
+    double ratio = 0;         // median of the rounds' ratios
+    bool ok = true;
 };
 
-double Median(std::vector<double> Values)
+double median(std::vector<double> values)
 {
-    std::sort(Values.begin(), Values.end());
-    const std::size_t half = Values.size() / 2;
-    return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 template <typename TStep>
-double Seconds(TStep &&Step, bool &Ok)
+double seconds(TStep &&step, bool &ok)
 {
     const auto start = std::chrono::steady_clock::now();
-    Ok = Step() && Ok;
+    ok = step() && ok;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TMeasured Measure(const std::string &Self, const TFolder &Folder, int Pitch, int Speed)
+TMeasured measure(const std::string &self, const TFolder &folder, int pitch, int speed)
 {
     TMeasured measured;
-    measured.Name = std::string("WholeRun/") + PitchNames[Pitch] + "/" + SpeedNames[Speed];
+    measured.name = std::string("WholeRun/") + PitchNames[pitch] + "/" + SpeedNames[speed];
     const auto wholeRun = [&] {
-        return Run({Self, "--run", Folder.Recording, std::to_string(Pitch),
-                    std::to_string(Speed), Folder.RunTarget});
+        return runProgram({self, "--run", folder.recording, std::to_string(pitch),
+                    std::to_string(speed), folder.runTarget});
     };
     const auto tools = [&] {
-        return Run({"cat", Folder.Recording}, "/dev/null")
-            && Run({"cp", "--reflink=never", Folder.Sized[Speed], Folder.CopyTarget})
-            && Run({"sync", Folder.CopyTarget});
+        return runProgram({"cat", folder.recording}, "/dev/null")
+            && runProgram({"cp", "--reflink=never", folder.sized[speed], folder.copyTarget})
+            && runProgram({"sync", folder.copyTarget});
     };
     // One untimed round, so that both sides find the same files in the cache.
-    measured.Ok = wholeRun() && tools();
+    measured.ok = wholeRun() && tools();
     std::vector<double> runs, copies, ratios;
-    for (int round = 0; round < Rounds && measured.Ok; ++round) {
+    for (int round = 0; round < Rounds && measured.ok; ++round) {
         double run = 0, copy = 0;
         if (round % 2 == 0) {
-            run = Seconds(wholeRun, measured.Ok);
-            copy = Seconds(tools, measured.Ok);
+            run = seconds(wholeRun, measured.ok);
+            copy = seconds(tools, measured.ok);
         } else {
-            copy = Seconds(tools, measured.Ok);
-            run = Seconds(wholeRun, measured.Ok);
+            copy = seconds(tools, measured.ok);
+            run = seconds(wholeRun, measured.ok);
         }
         runs.push_back(run);
         copies.push_back(copy);
         ratios.push_back(run / copy);
     }
-    if (!measured.Ok)
+    if (!measured.ok)
         return measured;
-    measured.RunSeconds = Median(runs);
-    measured.ToolSeconds = Median(copies);
-    measured.Ratio = Median(ratios);
+    measured.runSeconds = median(runs);
+    measured.toolSeconds = median(copies);
+    measured.ratio = median(ratios);
     return measured;
 }
 
@@ -221,38 +221,38 @@ TMeasured Measure(const std::string &Self, const TFolder &Folder, int Pitch, int
 int main(int argc, char **argv)
 {
     if (argc == 6 && std::strcmp(argv[1], "--run") == 0)
-        return OneRun(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+        return oneRun(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
 
     const std::string self = std::filesystem::canonical("/proc/self/exe");
     TFolder folder;
-    bool ok = Prepare(folder);
+    bool ok = prepare(folder);
     std::vector<TMeasured> results;
     std::printf("Whole run (load + distort + save) of a 10-minute 16-bit stereo recording,\n"
                 "beside cat + cp + sync of the same bytes; medians of %d rounds:\n",
                 Rounds);
     for (int speed = 0; speed < 3 && ok; ++speed) {
         for (int pitch = 0; pitch < 3 && ok; ++pitch) {
-            results.push_back(Measure(self, folder, pitch, speed));
+            results.push_back(measure(self, folder, pitch, speed));
             const TMeasured &m = results.back();
-            ok = m.Ok;
+            ok = m.ok;
             if (ok)
-                std::printf("%-44s %7.0f ms  cat + cp + sync %7.0f ms\n", m.Name.c_str(),
-                            m.RunSeconds * 1e3, m.ToolSeconds * 1e3);
+                std::printf("%-44s %7.0f ms  cat + cp + sync %7.0f ms\n", m.name.c_str(),
+                            m.runSeconds * 1e3, m.toolSeconds * 1e3);
             std::fflush(stdout);
         }
     }
     std::error_code ignored;
-    std::filesystem::remove_all(folder.Path, ignored);
+    std::filesystem::remove_all(folder.path, ignored);
     if (!ok) {
-        std::printf("a whole run or one of the tools failed in %s\n", folder.Path.c_str());
+        std::printf("a whole run or one of the tools failed in %s\n", folder.path.c_str());
         return 1;
     }
 
     std::printf("\nWhole run beside cat + cp + sync of the same bytes:\n");
     bool met = true;
     for (const TMeasured &m : results) {
-        const bool within = m.Ratio <= Target;
-        std::printf("%-44s %5.2f x %-28s (at most %.1f)%s\n", m.Name.c_str(), m.Ratio,
+        const bool within = m.ratio <= Target;
+        std::printf("%-44s %5.2f x %-28s (at most %.1f)%s\n", m.name.c_str(), m.ratio,
                     "cat + cp + sync", Target, within ? "" : "  MISSED");
         met = met && within;
     }

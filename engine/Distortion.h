@@ -23,5 +23,5 @@ constexpr int BlockFrames = 100;
 /// unchanged and before anything is allocated, std::length_error for smSlower on 1 GiB or
 /// more and std::invalid_argument for a format that cannot have been loaded;
 /// std::bad_alloc when the block cannot be had.
-void DistortWave(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed,
+void DistortWave(const TWaveData &Wave, TPitchMode pitch, TSpeedMode speed,
                  std::unique_ptr<std::uint8_t[]> &OutData, std::int32_t &OutSize);

@@ -12,103 +12,103 @@ constexpr std::size_t FormatRecordBytes = 16;  // PCMWAVEFORMAT
 constexpr std::uint16_t PcmFormatTag = 1;
 
 struct TFormatRecord {
-    std::uint16_t FormatTag = 0;
-    std::uint16_t Channels = 0;
-    std::uint32_t SampleRate = 0;
-    std::uint16_t BitsPerSample = 0;
+    std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t bitsPerSample = 0;
 };
 
-TFormatRecord DecodeFormatRecord(const std::uint8_t *Bytes)
+TFormatRecord decodeFormatRecord(const std::uint8_t *bytes)
 {
     // The byte rate (offset 8) and the block align (offset 12) are never looked at.
     TFormatRecord record;
-    record.FormatTag = LittleEndian16(Bytes);
-    record.Channels = LittleEndian16(Bytes + 2);
-    record.SampleRate = LittleEndian32(Bytes + 4);
-    record.BitsPerSample = LittleEndian16(Bytes + 14);
+    record.formatTag = littleEndian16(bytes);
+    record.channels = littleEndian16(bytes + 2);
+    record.sampleRate = littleEndian32(bytes + 4);
+    record.bitsPerSample = littleEndian16(bytes + 14);
     return record;
 }
 
 // Byte rate and block align as 32-bit products that keep their low bits, divided with
 // truncation toward zero: formed unsigned so that no overflow is undefined.
-void EncodeFormatRecord(std::uint8_t *Bytes, std::int32_t SampleRate, std::int32_t Channels,
-                        std::int32_t BitsPerSample)
+void encodeFormatRecord(std::uint8_t *bytes, std::int32_t sampleRate, std::int32_t channels,
+                        std::int32_t bitsPerSample)
 {
     const std::uint32_t rateProduct =
-        std::uint32_t(SampleRate) * std::uint32_t(Channels) * std::uint32_t(BitsPerSample);
-    const std::uint32_t frameProduct = std::uint32_t(Channels) * std::uint32_t(BitsPerSample);
+        std::uint32_t(sampleRate) * std::uint32_t(channels) * std::uint32_t(bitsPerSample);
+    const std::uint32_t frameProduct = std::uint32_t(channels) * std::uint32_t(bitsPerSample);
     const std::int32_t byteRate = std::int32_t(rateProduct) / 8;
     const std::int32_t blockAlign = std::int32_t(frameProduct) / 8;
 
-    PutLittleEndian16(Bytes, PcmFormatTag);
-    PutLittleEndian16(Bytes + 2, std::uint16_t(Channels));
-    PutLittleEndian32(Bytes + 4, std::uint32_t(SampleRate));
-    PutLittleEndian32(Bytes + 8, std::uint32_t(byteRate));
-    PutLittleEndian16(Bytes + 12, std::uint16_t(blockAlign));
-    PutLittleEndian16(Bytes + 14, std::uint16_t(BitsPerSample));
+    putLittleEndian16(bytes, PcmFormatTag);
+    putLittleEndian16(bytes + 2, std::uint16_t(channels));
+    putLittleEndian32(bytes + 4, std::uint32_t(sampleRate));
+    putLittleEndian32(bytes + 8, std::uint32_t(byteRate));
+    putLittleEndian16(bytes + 12, std::uint16_t(blockAlign));
+    putLittleEndian16(bytes + 14, std::uint16_t(bitsPerSample));
 }
 
-bool WriteWaveForm(TRiffFile &File, const std::uint8_t *Data, std::int32_t DataSize,
-                   std::int32_t SampleRate, std::int32_t Channels, std::int32_t BitsPerSample)
+bool writeWaveForm(TRiffFile &file, const std::uint8_t *samples, std::int32_t dataSize,
+                   std::int32_t sampleRate, std::int32_t channels, std::int32_t bitsPerSample)
 {
-    const std::uint32_t pad = std::uint32_t(DataSize) & 1u;
+    const std::uint32_t pad = std::uint32_t(dataSize) & 1u;
     TChunkInfo form;
-    form.FormType = FourCC("WAVE");
+    form.formType = fourCC("WAVE");
     // "WAVE" + fmt chunk + data chunk header: the final size, so the form is never patched.
-    form.Size = 4 + (8 + FormatRecordBytes) + 8 + std::uint32_t(DataSize) + pad;
-    if (!File.CreateChunk(form, true))
+    form.size = 4 + (8 + FormatRecordBytes) + 8 + std::uint32_t(dataSize) + pad;
+    if (!file.createChunk(form, true))
         return false;
 
     TChunkInfo format;
-    format.Id = FourCC("fmt ");
-    format.Size = FormatRecordBytes;
-    if (!File.CreateChunk(format, false))
+    format.id = fourCC("fmt ");
+    format.size = FormatRecordBytes;
+    if (!file.createChunk(format, false))
         return false;
     std::uint8_t record[FormatRecordBytes];
-    EncodeFormatRecord(record, SampleRate, Channels, BitsPerSample);
-    if (File.Write(record, sizeof record) != std::int64_t(sizeof record))
+    encodeFormatRecord(record, sampleRate, channels, bitsPerSample);
+    if (file.write(record, sizeof record) != std::int64_t(sizeof record))
         return false;
-    if (!File.Ascend(format))
+    if (!file.ascend(format))
         return false;
 
     TChunkInfo data;
-    data.Id = FourCC("data");
-    data.Size = std::uint32_t(DataSize);
-    if (!File.CreateChunk(data, false))
+    data.id = fourCC("data");
+    data.size = std::uint32_t(dataSize);
+    if (!file.createChunk(data, false))
         return false;
-    if (DataSize > 0 && File.Write(Data, std::size_t(DataSize)) != DataSize)
+    if (dataSize > 0 && file.write(samples, std::size_t(dataSize)) != dataSize)
         return false;
-    if (!File.Ascend(data))
+    if (!file.ascend(data))
         return false;
-    return File.Ascend(form);
+    return file.ascend(form);
 }
 
-std::filesystem::path ResolvedTarget(const std::filesystem::path &FileName)
+std::filesystem::path resolvedTarget(const std::filesystem::path &fileName)
 {
     // Saving through a symbolic link replaces the file it points to and keeps the link.
     std::error_code error;
-    if (std::filesystem::is_symlink(FileName, error)) {
-        std::filesystem::path target = std::filesystem::canonical(FileName, error);
+    if (std::filesystem::is_symlink(fileName, error)) {
+        std::filesystem::path target = std::filesystem::canonical(fileName, error);
         if (!error)
             return target;
     }
-    return FileName;
+    return fileName;
 }
 
-bool SaveAtomically(const std::filesystem::path &FileName, const std::uint8_t *Data,
-                    std::int32_t DataSize, std::int32_t SampleRate, std::int32_t Channels,
-                    std::int32_t BitsPerSample)
+bool saveAtomically(const std::filesystem::path &fileName, const std::uint8_t *samples,
+                    std::int32_t dataSize, std::int32_t sampleRate, std::int32_t channels,
+                    std::int32_t bitsPerSample)
 {
-    const std::filesystem::path target = ResolvedTarget(FileName);
+    const std::filesystem::path target = resolvedTarget(fileName);
     TRiffFile file;
     std::filesystem::path temporary;
-    if (!file.CreateBeside(target, temporary))
+    if (!file.createBeside(target, temporary))
         return false;
-    bool written = WriteWaveForm(file, Data, DataSize, SampleRate, Channels, BitsPerSample)
-                && file.Sync();
-    written = file.Close() && written;
-    if (!written || !ReplaceAtomically(temporary, target)) {
-        RemoveFile(temporary);
+    bool written = writeWaveForm(file, samples, dataSize, sampleRate, channels, bitsPerSample)
+                && file.sync();
+    written = file.close() && written;
+    if (!written || !replaceAtomically(temporary, target)) {
+        removeFile(temporary);
         return false;
     }
     return true;
@@ -121,54 +121,54 @@ bool LoadWaveFile(const std::filesystem::path &FileName, std::unique_ptr<std::ui
                   std::int32_t &BitsPerSample)
 {
     TRiffFile file;
-    if (!file.OpenRead(FileName))
+    if (!file.openRead(FileName))
         return false;  // missing, not a regular file, or not ours to read
 
     TChunkInfo form;
-    form.FormType = FourCC("WAVE");
-    if (!file.DescendRiff(form))
+    form.formType = fourCC("WAVE");
+    if (!file.descendRiff(form))
         return false;  // no RIFF form of type "WAVE" among the top-level chunks
 
     TChunkInfo format;
-    format.Id = FourCC("fmt ");
-    if (!file.DescendChunk(format, form))
+    format.id = fourCC("fmt ");
+    if (!file.descendChunk(format, form))
         return false;  // no "fmt " chunk in the form
     // Sixteen bytes whatever the chunk declares: a shorter chunk is read on into what follows.
     std::uint8_t bytes[FormatRecordBytes];
-    if (file.Read(bytes, sizeof bytes) != std::int64_t(sizeof bytes))
+    if (file.read(bytes, sizeof bytes) != std::int64_t(sizeof bytes))
         return false;  // fewer than 16 bytes left at the start of the "fmt " chunk's data
-    if (!file.Ascend(format))
+    if (!file.ascend(format))
         return false;  // the "fmt " chunk's declared end lies beyond the end of the file
-    const TFormatRecord record = DecodeFormatRecord(bytes);
-    if (record.FormatTag != PcmFormatTag)
+    const TFormatRecord record = decodeFormatRecord(bytes);
+    if (record.formatTag != PcmFormatTag)
         return false;  // not PCM: floating point, extensible, compressed
-    if (record.Channels != 1 && record.Channels != 2)
+    if (record.channels != 1 && record.channels != 2)
         return false;  // neither mono nor stereo
-    if (record.BitsPerSample != 8 && record.BitsPerSample != 16)
+    if (record.bitsPerSample != 8 && record.bitsPerSample != 16)
         return false;  // neither 8 nor 16 bits per sample
 
     TChunkInfo data;
-    data.Id = FourCC("data");
-    if (!file.DescendChunk(data, form))
+    data.id = fourCC("data");
+    if (!file.descendChunk(data, form))
         return false;  // no "data" chunk after the "fmt " chunk
-    if (data.Size == 0)
+    if (data.size == 0)
         return false;  // the first "data" chunk after "fmt " is empty
-    if (data.Size > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
+    if (data.size > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return false;  // 2 GiB or more: DataSize could not hold it
-    if (file.FileSize() - data.DataOffset < data.Size)
+    if (file.fileSize() - data.dataOffset < data.size)
         return false;  // cut off: refused before taking a block for bytes that are not there
 
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(data.Size);
-    AskForHugePages(block.get(), data.Size);
-    if (file.Read(block.get(), data.Size) != std::int64_t(data.Size))
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(data.size);
+    askForHugePages(block.get(), data.size);
+    if (file.read(block.get(), data.size) != std::int64_t(data.size))
         return false;  // a read error, or the file shrank since it was opened
-    file.Close();
+    file.close();
 
     Data = std::move(block);
-    DataSize = std::int32_t(data.Size);
-    SampleRate = std::int32_t(record.SampleRate);
-    Channels = record.Channels;
-    BitsPerSample = record.BitsPerSample;
+    DataSize = std::int32_t(data.size);
+    SampleRate = std::int32_t(record.sampleRate);
+    Channels = record.channels;
+    BitsPerSample = record.bitsPerSample;
     return true;
 }
 
@@ -179,7 +179,7 @@ bool SaveWaveFile(const std::filesystem::path &FileName, const std::uint8_t *Dat
     if (DataSize < 0 || (DataSize > 0 && Data == nullptr))
         return false;
     try {
-        return SaveAtomically(FileName, Data, DataSize, SampleRate, Channels, BitsPerSample);
+        return saveAtomically(FileName, Data, DataSize, SampleRate, Channels, BitsPerSample);
     } catch (...) {
         return false;  // only path handling can throw (out of memory); nothing was replaced
     }

@@ -49,7 +49,7 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     setDesktopFileName(DesktopEntry);
     loadQtTranslations();
-    InstallFontSubstitutes();
+    installFontSubstitutes();
 }
 
 TApplication::~TApplication()
@@ -73,7 +73,7 @@ void TApplication::setMainForm(QWidget *form)
     // The taskbar entry reads the application's title; the title bar, the window's caption.
     form->setWindowIconText(Title);
     setWindowIcon(form->windowIcon());
-    ExportOnSessionBus(form);
+    exportOnSessionBus(form);
 }
 
 int TApplication::MessageBox(const QString &text, const QString &caption, int flags)

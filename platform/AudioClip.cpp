@@ -26,104 +26,104 @@ const char *const TimeoutText = "Zeitüberschreitung beim Öffnen der Datei";
 constexpr int DecodeBoundMs = 20000;
 constexpr int ConvertedRate = 48000;
 
-QAudioFormat::SampleFormat PcmSampleFormat(int BitsPerSample)
+QAudioFormat::SampleFormat pcmSampleFormat(int bitsPerSample)
 {
-    return BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16;
+    return bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16;
 }
 
 // The reader's block is played as it is: a copy of a long recording would double its memory
 // and the time the open takes.
-bool LoadPcmWave(const QString &FileName, TAudioClip &Clip)
+bool loadPcmWave(const QString &fileName, TAudioClip &clip)
 {
     TWaveData wave;
-    const std::filesystem::path path = FileSystemPath(FileName);
+    const std::filesystem::path path = fileSystemPath(fileName);
     if (!LoadWaveFile(path, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
                       wave.BitsPerSample))
         return false;
     if (wave.SampleRate <= 0)
         return false;  // the decoders may still make sense of it
-    Clip.Format.setSampleRate(wave.SampleRate);
-    Clip.Format.setChannelCount(wave.Channels);
-    Clip.Format.setSampleFormat(PcmSampleFormat(wave.BitsPerSample));
-    Clip.WaveBlock = std::move(wave.Data);
+    clip.format.setSampleRate(wave.SampleRate);
+    clip.format.setChannelCount(wave.Channels);
+    clip.format.setSampleFormat(pcmSampleFormat(wave.BitsPerSample));
+    clip.waveBlock = std::move(wave.Data);
     // A cut-off last frame would shift every later one by a byte if it were played.
-    Clip.WaveBytes = wave.DataSize - wave.DataSize % Clip.Format.bytesPerFrame();
+    clip.waveBytes = wave.DataSize - wave.DataSize % clip.format.bytesPerFrame();
     return true;
 }
 
-bool ReadableFile(const QString &FileName)
+bool readableFile(const QString &fileName)
 {
-    QFile file(FileName);
-    return QFileInfo(FileName).isFile() && file.open(QIODevice::ReadOnly);
+    QFile file(fileName);
+    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
 }
 
 // The decoder's own texts are the system's, in its language: only the kind is passed on. A
 // broken stream in a file that can be read is at times reported as a failing resource (when
 // the reading element gives up before the parser says why); it is the content all the same.
-QString FailureText(QAudioDecoder::Error Error, const QString &FileName)
+QString failureText(QAudioDecoder::Error error, const QString &fileName)
 {
-    if (Error == QAudioDecoder::ResourceError && ReadableFile(FileName))
-        Error = QAudioDecoder::FormatError;
-    return DecoderErrorText(Error);
+    if (error == QAudioDecoder::ResourceError && readableFile(fileName))
+        error = QAudioDecoder::FormatError;
+    return decoderErrorText(error);
 }
 
-// Decodes into the stream's own format, or into RequestedFormat when that is valid.
-TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &RequestedFormat)
+// Decodes into the stream's own format, or into `requestedFormat` when that is valid.
+TAudioClip decodeWithSystem(const QString &fileName, const QAudioFormat &requestedFormat)
 {
     TAudioClip clip;
     QAudioDecoder decoder;
     if (!decoder.isSupported())
-        throw EMCIDeviceError(DecoderErrorText(QAudioDecoder::NotSupportedError).toStdString());
+        throw EMCIDeviceError(decoderErrorText(QAudioDecoder::NotSupportedError).toStdString());
     QString failure;
     bool done = false;
     QEventLoop loop;
-    auto finish = [&](const QString &Failure) {
+    auto finish = [&](const QString &text) {
         if (done)
             return;
         done = true;
-        failure = Failure;
+        failure = text;
         loop.quit();
     };
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
         while (!done && decoder.bufferAvailable()) {
             const QAudioBuffer buffer = decoder.read();
-            if (clip.Decoded.isEmpty())
-                clip.Format = buffer.format();
-            else if (buffer.format() != clip.Format)
+            if (clip.decoded.isEmpty())
+                clip.format = buffer.format();
+            else if (buffer.format() != clip.format)
                 return finish(MixedFormatText);
-            clip.Decoded.append(buffer.constData<char>(), buffer.byteCount());
+            clip.decoded.append(buffer.constData<char>(), buffer.byteCount());
         }
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, [&] { finish(QString()); });
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
-                     [&](QAudioDecoder::Error Error) { finish(FailureText(Error, FileName)); });
+                     [&](QAudioDecoder::Error error) { finish(failureText(error, fileName)); });
     QTimer::singleShot(DecodeBoundMs, &loop, [&] { finish(TimeoutText); });
 
-    if (RequestedFormat.isValid())
-        decoder.setAudioFormat(RequestedFormat);
-    decoder.setSource(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
+    if (requestedFormat.isValid())
+        decoder.setAudioFormat(requestedFormat);
+    decoder.setSource(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
     decoder.start();
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     decoder.stop();
     if (!failure.isEmpty())
         throw EMCIDeviceError(failure.toStdString());
-    if (clip.Decoded.isEmpty() || !clip.Format.isValid())
+    if (clip.decoded.isEmpty() || !clip.format.isValid())
         throw EMCIDeviceError(NoSoundText);
     return clip;
 }
 
 } // namespace
 
-TAudioClip LoadAudioClip(const QString &FileName)
+TAudioClip loadAudioClip(const QString &fileName)
 {
     TAudioClip clip;
-    if (LoadPcmWave(FileName, clip))
+    if (loadPcmWave(fileName, clip))
         return clip;
     try {
-        return DecodeWithSystem(FileName, QAudioFormat());
+        return decodeWithSystem(fileName, QAudioFormat());
     } catch (const EMCIDeviceError &) {
-        if (!QFileInfo(FileName).isFile())
+        if (!QFileInfo(fileName).isFile())
             throw;
         // WORKAROUND: the decoder refuses to hand out some sample formats (8 and 24 bits,
         // some FLAC files) as they are; converted, they come through.
@@ -131,19 +131,19 @@ TAudioClip LoadAudioClip(const QString &FileName)
         converted.setSampleRate(ConvertedRate);
         converted.setChannelCount(2);
         converted.setSampleFormat(QAudioFormat::Float);
-        return DecodeWithSystem(FileName, converted);
+        return decodeWithSystem(fileName, converted);
     }
 }
 
-std::span<const char> TAudioClip::Samples() const
+std::span<const char> TAudioClip::samples() const
 {
-    if (WaveBlock)
-        return {reinterpret_cast<const char *>(WaveBlock.get()), std::size_t(WaveBytes)};
-    return {Decoded.constData(), std::size_t(Decoded.size())};
+    if (waveBlock)
+        return {reinterpret_cast<const char *>(waveBlock.get()), std::size_t(waveBytes)};
+    return {decoded.constData(), std::size_t(decoded.size())};
 }
 
-TPcmSource::TPcmSource(std::span<const char> Samples, qint64 StartByte, QObject *parent)
-    : QIODevice(parent), m_samples(Samples), m_readByte(StartByte)
+TPcmSource::TPcmSource(std::span<const char> samples, qint64 startByte, QObject *parent)
+    : QIODevice(parent), m_samples(samples), m_readByte(startByte)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

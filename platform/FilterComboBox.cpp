@@ -9,11 +9,11 @@ TFilterComboBox::TFilterComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &TFilterComboBox::Change);
 }
 
-void TFilterComboBox::SetFilter(const QString &Filter)
+void TFilterComboBox::SetFilter(const QString &filter)
 {
-    m_filter = Filter;
+    m_filter = filter;
     clear();
-    const QStringList parts = Filter.split(u'|');
+    const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         const QString text = parts[i];
         const QString mask = (i + 1 < parts.size()) ? parts[i + 1] : QString();

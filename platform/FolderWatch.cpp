@@ -18,7 +18,7 @@ TFolderWatch::TFolderWatch(QObject *parent)
     if (m_fd < 0)
         return;
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TFolderWatch::ReadEvents);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TFolderWatch::readEvents);
 }
 
 TFolderWatch::~TFolderWatch()
@@ -28,21 +28,21 @@ TFolderWatch::~TFolderWatch()
         ::close(m_fd);
 }
 
-void TFolderWatch::SetFolder(const QString &Path)
+void TFolderWatch::setFolder(const QString &path)
 {
     if (m_fd < 0)
         return;
     if (m_watch >= 0)
         inotify_rm_watch(m_fd, m_watch);
-    m_watch = Path.isEmpty() ? -1
-                             : inotify_add_watch(m_fd, QFile::encodeName(Path).constData(),
+    m_watch = path.isEmpty() ? -1
+                             : inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
                                                  WatchedEvents | IN_ONLYDIR);
 }
 
-void TFolderWatch::ReadEvents()
+void TFolderWatch::readEvents()
 {
     alignas(inotify_event) char buffer[4096];
-    bool changed = false;
+    bool seen = false;
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)
@@ -52,9 +52,9 @@ void TFolderWatch::ReadEvents()
             at += ssize_t(sizeof(inotify_event) + event->len);
             // Events of a folder watched before may still be queued.
             if (event->wd == m_watch && !(event->mask & IN_IGNORED))
-                changed = true;
+                seen = true;
         }
     }
-    if (changed)
-        emit Changed();
+    if (seen)
+        emit changed();
 }

@@ -5,22 +5,22 @@
 
 class QSocketNotifier;
 
-// Tells when anything in one folder changes: an entry created, removed, renamed, written to or
-// given other attributes. Qt's own watch of a folder leaves out writes to the files in it, so
-// a file that grows after it appeared would keep the size it had then. Built on inotify.
+/// Tells when anything in one folder changes: an entry created, removed, renamed, written to or
+/// given other attributes. Qt's own watch of a folder leaves out writes to the files in it, so
+/// a file that grows after it appeared would keep the size it had then. Built on inotify.
 class TFolderWatch : public QObject {
     Q_OBJECT
 public:
     explicit TFolderWatch(QObject *parent = nullptr);
     ~TFolderWatch() override;
 
-    void SetFolder(const QString &Path);  // "" watches nothing
+    void setFolder(const QString &path);  // "" watches nothing
 
 signals:
-    void Changed();
+    void changed();
 
 private:
-    void ReadEvents();
+    void readEvents();
 
     int m_fd = -1;
     int m_watch = -1;

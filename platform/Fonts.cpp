@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QStringList>
 
-void InstallFontSubstitutes()
+void installFontSubstitutes()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),

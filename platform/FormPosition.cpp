@@ -10,25 +10,25 @@
 namespace {
 
 // The frame the window manager put around the last window seen; none before the first.
-QMargins LastFrame;
+QMargins lastFrame;
 
-QRect Area(const QWidget *Window, TPosition Position)
+QRect area(const QWidget *window, TPosition position)
 {
-    const QScreen *Screen = Window->screen();
-    if (!Screen)
+    const QScreen *screen = window->screen();
+    if (!screen)
         return {};
-    return Position == poDesktopCenter ? Screen->virtualGeometry() : Screen->geometry();
+    return position == poDesktopCenter ? screen->virtualGeometry() : screen->geometry();
 }
 
-void Place(QWidget *Window, TPosition Position, const QMargins &Frame)
+void place(QWidget *window, TPosition position, const QMargins &frame)
 {
-    const QRect Within = Area(Window, Position);
-    if (Within.isEmpty())
+    const QRect within = area(window, position);
+    if (within.isEmpty())
         return;
-    const QSize Outer = Window->size().grownBy(Frame);
-    const QPoint FrameAt(Within.x() + (Within.width() - Outer.width()) / 2,
-                         Within.y() + (Within.height() - Outer.height()) / 2);
-    Window->setGeometry(QRect(FrameAt + QPoint(Frame.left(), Frame.top()), Window->size()));
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint frameAt(within.x() + (within.width() - outer.width()) / 2,
+                         within.y() + (within.height() - outer.height()) / 2);
+    window->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 // A window's own frame is known only once the window manager has framed it, that is by the
@@ -37,51 +37,51 @@ void Place(QWidget *Window, TPosition Position, const QMargins &Frame)
 class TFrameWatch : public QObject
 {
 public:
-    TFrameWatch(QWidget *Window, TPosition Position, const QMargins &Assumed)
-        : QObject(Window), Window(Window), Position(Position), Assumed(Assumed)
+    TFrameWatch(QWidget *window, TPosition position, const QMargins &assumed)
+        : QObject(window), m_window(window), m_position(position), m_assumed(assumed)
     {
-        Window->windowHandle()->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        QWindow *Handle = Window->windowHandle();
-        if (Watched != Handle || Event->type() != QEvent::Expose || !Handle->isExposed())
+        QWindow *handle = m_window->windowHandle();
+        if (watched != handle || event->type() != QEvent::Expose || !handle->isExposed())
             return false;
         // No frame known even now (no window manager): the place taken stands.
-        const QMargins Frame = Handle->frameMargins();
-        if (!Frame.isNull()) {
-            LastFrame = Frame;
-            if (Frame != Assumed)
-                Place(Window, Position, Frame);
+        const QMargins frame = handle->frameMargins();
+        if (!frame.isNull()) {
+            lastFrame = frame;
+            if (frame != m_assumed)
+                place(m_window, m_position, frame);
         }
-        Handle->removeEventFilter(this);
+        handle->removeEventFilter(this);
         deleteLater();
         return false;
     }
 
 private:
-    QWidget *Window;  // the watch's parent
-    TPosition Position;
-    QMargins Assumed;
+    QWidget *m_window;  // the watch's parent
+    TPosition m_position;
+    QMargins m_assumed;
 };
 
 } // namespace
 
-void CentreFrame(QWidget *Window, TPosition Position)
+void centreFrame(QWidget *window, TPosition position)
 {
-    if (!Window->windowHandle())
-        Window->winId();  // the native window, whose frame is to be watched
+    if (!window->windowHandle())
+        window->winId();  // the native window, whose frame is to be watched
     // A watch still waiting from a showing that never reached the screen gives way.
-    QList<TFrameWatch *> Earlier;
-    for (QObject *Child : Window->children())
-        if (auto *Watch = dynamic_cast<TFrameWatch *>(Child))
-            Earlier << Watch;
-    qDeleteAll(Earlier);
-    QMargins Assumed = Window->windowHandle()->frameMargins();
-    if (Assumed.isNull())
-        Assumed = LastFrame;
-    Place(Window, Position, Assumed);
-    new TFrameWatch(Window, Position, Assumed);
+    QList<TFrameWatch *> earlier;
+    for (QObject *child : window->children())
+        if (auto *watch = dynamic_cast<TFrameWatch *>(child))
+            earlier << watch;
+    qDeleteAll(earlier);
+    QMargins assumed = window->windowHandle()->frameMargins();
+    if (assumed.isNull())
+        assumed = lastFrame;
+    place(window, position, assumed);
+    new TFrameWatch(window, position, assumed);
 }

@@ -12,77 +12,77 @@ TImage::TImage(QWidget *parent)
 
 TImage::~TImage()
 {
-    EndCapture();
+    endCapture();
 }
 
 // Hiding a widget in its own press handler ends Qt's implicit grab, and a hidden widget
 // cannot grab the mouse. So the capture listens on the top-level window itself, which the
 // windowing system keeps sending the pointer's events to while the button is held.
-void TImage::StartCapture(Qt::MouseButton Button)
+void TImage::startCapture(Qt::MouseButton button)
 {
-    EndCapture();
-    LeftPressed = Button == Qt::LeftButton;
-    QWidget *TopLevel = window();
-    CaptureWindow = TopLevel ? TopLevel->windowHandle() : nullptr;
-    if (CaptureWindow)
-        CaptureWindow->installEventFilter(this);
+    endCapture();
+    m_leftPressed = button == Qt::LeftButton;
+    QWidget *topLevel = window();
+    m_captureWindow = topLevel ? topLevel->windowHandle() : nullptr;
+    if (m_captureWindow)
+        m_captureWindow->installEventFilter(this);
 }
 
-void TImage::EndCapture()
+void TImage::endCapture()
 {
-    if (CaptureWindow)
-        CaptureWindow->removeEventFilter(this);
-    CaptureWindow = nullptr;
+    if (m_captureWindow)
+        m_captureWindow->removeEventFilter(this);
+    m_captureWindow = nullptr;
 }
 
-void TImage::mousePressEvent(QMouseEvent *Event)
+void TImage::mousePressEvent(QMouseEvent *event)
 {
-    Event->accept();
-    if (!CaptureWindow)
-        StartCapture(Event->button());
-    else if (Event->button() == Qt::LeftButton)
-        LeftPressed = true;
-    const QPoint Pos = Event->position().toPoint();
-    emit MouseDown(Event->button(), Event->modifiers(), Pos.x(), Pos.y());
+    event->accept();
+    if (!m_captureWindow)
+        startCapture(event->button());
+    else if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    const QPoint pos = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TImage::mouseMoveEvent(QMouseEvent *Event)
+void TImage::mouseMoveEvent(QMouseEvent *event)
 {
-    Event->accept();
-    if (CaptureWindow)
+    event->accept();
+    if (m_captureWindow)
         return;  // the capture has delivered it already
-    const QPoint Pos = Event->position().toPoint();
-    emit MouseMove(Event->modifiers(), Pos.x(), Pos.y());
+    const QPoint pos = event->position().toPoint();
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent *Event)
+void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    Event->accept();  // the capture delivers releases
+    event->accept();  // the capture delivers releases
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent *Event)
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click has arrived as a press already.
-    Event->accept();
+    event->accept();
 }
 
-bool TImage::eventFilter(QObject *Watched, QEvent *Event)
+bool TImage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (Watched != CaptureWindow)
-        return QLabel::eventFilter(Watched, Event);
-    switch (Event->type()) {
+    if (watched != m_captureWindow)
+        return QLabel::eventFilter(watched, event);
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
-        EndStaleCapture(static_cast<QMouseEvent *>(Event));
+        endStaleCapture(static_cast<QMouseEvent *>(event));
         break;
     case QEvent::WindowBlocked:
         // A modal window now takes the pointer: this press's release will not come here.
-        EndCapture();
+        endCapture();
         break;
     case QEvent::MouseMove:
-        CapturedMove(static_cast<QMouseEvent *>(Event));
+        capturedMove(static_cast<QMouseEvent *>(event));
         break;
     case QEvent::MouseButtonRelease:
-        CapturedRelease(static_cast<QMouseEvent *>(Event));
+        capturedRelease(static_cast<QMouseEvent *>(event));
         break;
     default:
         break;
@@ -94,37 +94,37 @@ bool TImage::eventFilter(QObject *Watched, QEvent *Event)
 // A first button going down starts a new press, so the one this capture follows has ended
 // with its release lost; left open, the capture would take the new press's release as well
 // and click a second time.
-void TImage::EndStaleCapture(QMouseEvent *Event)
+void TImage::endStaleCapture(QMouseEvent *event)
 {
-    if ((Event->buttons() & ~Event->button()) == Qt::NoButton)
-        EndCapture();
+    if ((event->buttons() & ~event->button()) == Qt::NoButton)
+        endCapture();
 }
 
-void TImage::CapturedMove(QMouseEvent *Event)
+void TImage::capturedMove(QMouseEvent *event)
 {
     // No button held: the press ended where its release never reached this window. The
     // capture ends, and the pair stays as the press left it, for a click to bring it back.
-    if (Event->buttons() == Qt::NoButton) {
-        EndCapture();
+    if (event->buttons() == Qt::NoButton) {
+        endCapture();
         return;
     }
-    const QPoint Pos = mapFromGlobal(Event->globalPosition().toPoint());
-    emit MouseMove(Event->modifiers(), Pos.x(), Pos.y());
+    const QPoint pos = mapFromGlobal(event->globalPosition().toPoint());
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
 }
 
-void TImage::CapturedRelease(QMouseEvent *Event)
+void TImage::capturedRelease(QMouseEvent *event)
 {
-    const QPoint Pos = mapFromGlobal(Event->globalPosition().toPoint());
-    const bool Clicked = Event->button() == Qt::LeftButton && LeftPressed && rect().contains(Pos);
-    if (Event->button() == Qt::LeftButton)
-        LeftPressed = false;
+    const QPoint pos = mapFromGlobal(event->globalPosition().toPoint());
+    const bool clicked = event->button() == Qt::LeftButton && m_leftPressed && rect().contains(pos);
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = false;
     // The capture ends before the handlers run: a click may open a modal box that must get
     // the mouse.
-    if (Event->buttons() == Qt::NoButton)
-        EndCapture();
-    const QPointer<TImage> Self(this);
-    if (Clicked)
+    if (event->buttons() == Qt::NoButton)
+        endCapture();
+    const QPointer<TImage> self(this);
+    if (clicked)
         emit Click();
-    if (Self)
-        emit MouseUp(Event->button(), Event->modifiers(), Pos.x(), Pos.y());
+    if (self)
+        emit MouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
 }

@@ -6,11 +6,11 @@
 class QMouseEvent;
 class QWindow;
 
-// The picture control of the image buttons. A press starts a capture: the press's moves
-// and its release reach this picture's MouseMove and MouseUp, in its own coordinates, even
-// when the MouseDown handler has hidden it. A left press released inside the picture raises
-// Click, before MouseUp. A capture whose release is lost (a modal window took it) ends as the
-// modal window opens, at the next press, or at a move with no button held.
+/// The picture control of the image buttons. A press starts a capture: the press's moves
+/// and its release reach this picture's MouseMove and MouseUp, in its own coordinates, even
+/// when the MouseDown handler has hidden it. A left press released inside the picture raises
+/// Click, before MouseUp. A capture whose release is lost (a modal window took it) ends as the
+/// modal window opens, at the next press, or at a move with no button held.
 class TImage : public QLabel
 {
     Q_OBJECT
@@ -26,19 +26,19 @@ signals:
     void Click();
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void mousePressEvent(QMouseEvent *Event) override;
-    void mouseMoveEvent(QMouseEvent *Event) override;
-    void mouseReleaseEvent(QMouseEvent *Event) override;
-    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void StartCapture(Qt::MouseButton Button);
-    void EndCapture();
-    void EndStaleCapture(QMouseEvent *Event);
-    void CapturedMove(QMouseEvent *Event);
-    void CapturedRelease(QMouseEvent *Event);
+    void startCapture(Qt::MouseButton button);
+    void endCapture();
+    void endStaleCapture(QMouseEvent *event);
+    void capturedMove(QMouseEvent *event);
+    void capturedRelease(QMouseEvent *event);
 
-    QPointer<QWindow> CaptureWindow;  // set while a press lasts
-    bool LeftPressed = false;
+    QPointer<QWindow> m_captureWindow;  // set while a press lasts
+    bool m_leftPressed = false;
 };

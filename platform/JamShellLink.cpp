@@ -8,49 +8,49 @@ TJamShellLink::TJamShellLink(QObject *parent)
 {
 }
 
-void TJamShellLink::SetTree(TJamShellTree *Tree)
+void TJamShellLink::SetTree(TJamShellTree *tree)
 {
-    Disconnect();
-    m_tree = Tree;
-    Connect();
+    disconnectViews();
+    m_tree = tree;
+    connectViews();
 }
 
-void TJamShellLink::SetList(TJamShellList *List)
+void TJamShellLink::SetList(TJamShellList *list)
 {
-    Disconnect();
-    m_list = List;
-    Connect();
+    disconnectViews();
+    m_list = list;
+    connectViews();
 }
 
-void TJamShellLink::Connect()
+void TJamShellLink::connectViews()
 {
     if (!m_tree || !m_list)
         return;
     m_fromTree = connect(m_tree, &TJamShellTree::SelectedFolderChanged, this,
-                         &TJamShellLink::ShowInList);
+                         &TJamShellLink::showInList);
     m_fromList = connect(m_list, &TJamShellList::FolderChanged, this,
-                         &TJamShellLink::SelectInTree);
+                         &TJamShellLink::selectInTree);
     // The tree leads when both already have a folder.
     if (!m_tree->SelectedFolder().isEmpty())
-        ShowInList(m_tree->SelectedFolder());
+        showInList(m_tree->SelectedFolder());
     else if (!m_list->Folder().isEmpty())
-        SelectInTree(m_list->Folder());
+        selectInTree(m_list->Folder());
 }
 
-void TJamShellLink::Disconnect()
+void TJamShellLink::disconnectViews()
 {
     disconnect(m_fromTree);
     disconnect(m_fromList);
 }
 
-void TJamShellLink::ShowInList(const QString &Path)
+void TJamShellLink::showInList(const QString &path)
 {
-    if (!Path.isEmpty())
-        m_list->SetFolder(Path);
+    if (!path.isEmpty())
+        m_list->SetFolder(path);
 }
 
-void TJamShellLink::SelectInTree(const QString &Path)
+void TJamShellLink::selectInTree(const QString &path)
 {
-    if (m_tree->SelectedFolder() != Path)
-        m_tree->SetSelectedFolder(Path);
+    if (m_tree->SelectedFolder() != path)
+        m_tree->SetSelectedFolder(path);
 }

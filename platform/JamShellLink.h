@@ -7,20 +7,20 @@
 class TJamShellList;
 class TJamShellTree;
 
-// Keeps one folder tree and one file list on the same folder, whichever of them moves.
+/// Keeps one folder tree and one file list on the same folder, whichever of them moves.
 class TJamShellLink : public QObject {
     Q_OBJECT
 public:
     explicit TJamShellLink(QObject *parent = nullptr);
 
-    void SetTree(TJamShellTree *Tree);
-    void SetList(TJamShellList *List);
+    void SetTree(TJamShellTree *tree);
+    void SetList(TJamShellList *list);
 
 private:
-    void Connect();
-    void Disconnect();
-    void ShowInList(const QString &Path);
-    void SelectInTree(const QString &Path);
+    void connectViews();
+    void disconnectViews();
+    void showInList(const QString &path);
+    void selectInTree(const QString &path);
 
     QPointer<TJamShellTree> m_tree;
     QPointer<TJamShellList> m_list;

@@ -16,10 +16,10 @@ constexpr int ReadAgainDelay = 500;  // ms from a change in the folder to readin
 const QString DefaultVerb = QStringLiteral("default");
 
 // "*.*" means every file, as the file dialogs have it, not only names with a dot.
-QStringList NameFilters(const QString &Mask)
+QStringList nameFilters(const QString &mask)
 {
     QStringList filters;
-    for (const QString &part : Mask.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &part : mask.split(u';', Qt::SkipEmptyParts)) {
         const QString pattern = part.trimmed();
         if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
             return {};
@@ -40,7 +40,7 @@ TJamShellList::TJamShellList(QWidget *parent)
     m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     m_model->setNameFilterDisables(false);  // hide what does not match instead of greying it
     m_model->setReadOnly(false);            // renaming in place writes to disk
-    m_model->setIconProvider(NameOnlyIconProvider::instance());
+    m_model->setIconProvider(TNameOnlyIconProvider::instance());
     setModel(m_model);
 
     setRootIsDecorated(false);
@@ -60,17 +60,17 @@ TJamShellList::TJamShellList(QWidget *parent)
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_fitColumns.setSingleShot(true);
     m_fitColumns.setInterval(0);
-    connect(&m_fitColumns, &QTimer::timeout, this, &TJamShellList::FitColumns);
+    connect(&m_fitColumns, &QTimer::timeout, this, &TJamShellList::fitColumns);
     auto fitColumns = [this] { m_fitColumns.start(); };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, fitColumns);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, fitColumns);
     connect(m_model, &QAbstractItemModel::dataChanged, this, fitColumns);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, fitColumns);
-    FitColumns();
+    fitColumns();
 
     m_readAgain.setSingleShot(true);
     m_readAgain.setInterval(ReadAgainDelay);
-    connect(&m_folderWatch, &TFolderWatch::Changed, this, [this] {
+    connect(&m_folderWatch, &TFolderWatch::changed, this, [this] {
         if (!m_readAgain.isActive())
             m_readAgain.start();
     });
@@ -78,7 +78,7 @@ TJamShellList::TJamShellList(QWidget *parent)
         if (IsEditing())
             m_readAgain.start();  // a name being edited keeps its row where it is
         else if (isVisible())
-            ReadEntriesAgain();   // hidden, the list reads its folder again when shown
+            readEntriesAgain();   // hidden, the list reads its folder again when shown
     });
 }
 
@@ -87,12 +87,12 @@ QString TJamShellList::Filter() const
     return m_filter;
 }
 
-void TJamShellList::SetFilter(const QString &Mask)
+void TJamShellList::SetFilter(const QString &mask)
 {
-    if (Mask == m_filter)
+    if (mask == m_filter)
         return;
-    m_filter = Mask;
-    m_model->setNameFilters(NameFilters(Mask));
+    m_filter = mask;
+    m_model->setNameFilters(nameFilters(mask));
 }
 
 QString TJamShellList::Folder() const
@@ -100,14 +100,14 @@ QString TJamShellList::Folder() const
     return QDir::toNativeSeparators(m_folder);
 }
 
-void TJamShellList::SetFolder(const QString &Path)
+void TJamShellList::SetFolder(const QString &path)
 {
-    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(Path));
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
     if (folder == m_folder || !QFileInfo(folder).isDir())
         return;
     m_folder = folder;
     clearSelection();
-    m_folderWatch.SetFolder(folder);
+    m_folderWatch.setFolder(folder);
     setRootIndex(m_model->setRootPath(folder));
     setCurrentIndex(QModelIndex());
     scrollToTop();
@@ -135,10 +135,10 @@ TShellBrowser &TJamShellList::ShellBrowser()
     return m_shellBrowser;
 }
 
-void TJamShellList::InvokeCommandOnSelected(const QString &Verb)
+void TJamShellList::InvokeCommandOnSelected(const QString &verb)
 {
-    if (Verb.compare(DefaultVerb, Qt::CaseInsensitive) == 0)
-        OpenFolderAt(FirstSelected());
+    if (verb.compare(DefaultVerb, Qt::CaseInsensitive) == 0)
+        openFolderAt(FirstSelected());
 }
 
 bool TJamShellList::IsEditing() const
@@ -158,7 +158,7 @@ void TJamShellList::mouseDoubleClickEvent(QMouseEvent *event)
         emit DblClick();
         return;
     }
-    if (!OpenFolderAt(indexAt(event->position().toPoint())))
+    if (!openFolderAt(indexAt(event->position().toPoint())))
         QTreeView::mouseDoubleClickEvent(event);
 }
 
@@ -197,19 +197,19 @@ void TJamShellList::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
     if (!m_folder.isEmpty())
-        ReadEntriesAgain();
+        readEntriesAgain();
 }
 
 // The model has no call to read its entries again, yet it reads a folder afresh, each entry's
 // size and date with it, whenever the folder becomes its root anew. Nothing is read from the
 // files themselves, and the rows, the selection and the view's root stay as they are.
-void TJamShellList::ReadEntriesAgain()
+void TJamShellList::readEntriesAgain()
 {
     m_model->setRootPath(QString());
     m_model->setRootPath(m_folder);
 }
 
-void TJamShellList::FitColumns()
+void TJamShellList::fitColumns()
 {
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
     for (int column = 1; column < m_model->columnCount(); ++column) {
@@ -219,7 +219,7 @@ void TJamShellList::FitColumns()
     }
 }
 
-bool TJamShellList::OpenFolderAt(const QModelIndex &index)
+bool TJamShellList::openFolderAt(const QModelIndex &index)
 {
     TShellBrowser entry(m_model);
     entry.SetItem(index);

@@ -10,27 +10,27 @@
 
 class QFileSystemModel;
 
-// File list of one folder in report view: every subfolder and the files that match the mask,
-// hidden entries included. Names can be edited in place (F2); several entries can be selected.
+/// File list of one folder in report view: every subfolder and the files that match the mask,
+/// hidden entries included. Names can be edited in place (F2); several entries can be selected.
 class TJamShellList : public QTreeView {
     Q_OBJECT
 public:
     explicit TJamShellList(QWidget *parent = nullptr);
 
     QString Filter() const;
-    void SetFilter(const QString &Mask);  // "*.wav", "*.*", "*.wav;*.aif"; any letter case matches
+    void SetFilter(const QString &mask);  // "*.wav", "*.*", "*.wav;*.aif"; any letter case matches
     QString Folder() const;               // native path; the root ends in the separator
-    void SetFolder(const QString &Path);
+    void SetFolder(const QString &path);
     int SelCount() const;
     QModelIndex FirstSelected() const;    // in list order; invalid if nothing is selected
     TShellBrowser &ShellBrowser();
-    void InvokeCommandOnSelected(const QString &Verb);  // "default" opens a selected folder
+    void InvokeCommandOnSelected(const QString &verb);  // "default" opens a selected folder
     bool IsEditing() const;
 
 signals:
     void DblClick();              // while connected, a double-click does nothing else
     void KeyPress(QChar &Key);    // each character that reaches the list; QChar(0) swallows it
-    void FolderChanged(const QString &Path);
+    void FolderChanged(const QString &path);
 
 protected:
     using QTreeView::edit;
@@ -40,9 +40,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool OpenFolderAt(const QModelIndex &index);
-    void FitColumns();
-    void ReadEntriesAgain();
+    bool openFolderAt(const QModelIndex &index);
+    void fitColumns();
+    void readEntriesAgain();
 
     QFileSystemModel *m_model = nullptr;
     TShellBrowser m_shellBrowser;

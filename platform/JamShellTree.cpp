@@ -16,7 +16,7 @@ TJamShellTree::TJamShellTree(QWidget *parent)
     , m_model(new QFileSystemModel(this))
 {
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m_model->setIconProvider(NameOnlyIconProvider::instance());
+    m_model->setIconProvider(TNameOnlyIconProvider::instance());
     m_model->setRootPath(QString());  // the invisible root holds "/" (the drives on Windows)
     setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
@@ -28,13 +28,13 @@ TJamShellTree::TJamShellTree(QWidget *parent)
     setDragDropMode(NoDragDrop);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TJamShellTree::ReportSelection);
+            &TJamShellTree::reportSelection);
 
     // Folders on the way to the selection are listed in the background, in batches, and sorted
     // after each: every batch can push the selected folder out of view again.
     m_keepInViewTimer.setSingleShot(true);
     m_keepInViewTimer.setInterval(0);
-    connect(&m_keepInViewTimer, &QTimer::timeout, this, &TJamShellTree::KeepInView);
+    connect(&m_keepInViewTimer, &QTimer::timeout, this, &TJamShellTree::keepInView);
     auto keepInView = [this] {
         if (!m_keptInView.isEmpty())
             m_keepInViewTimer.start();
@@ -53,11 +53,11 @@ QString TJamShellTree::SelectedFolder() const
     return QDir::toNativeSeparators(m_model->filePath(selected.first()));
 }
 
-void TJamShellTree::SetSelectedFolder(const QString &Path)
+void TJamShellTree::SetSelectedFolder(const QString &path)
 {
     // The model builds the nodes along the path at once, even for folders it has not listed
     // yet (hidden ones on the way included), so the index is valid before any loading.
-    const QModelIndex index = m_model->index(QDir::cleanPath(QDir::fromNativeSeparators(Path)));
+    const QModelIndex index = m_model->index(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     if (!index.isValid() || !m_model->isDir(index))
         return;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
@@ -96,13 +96,13 @@ void TJamShellTree::wheelEvent(QWheelEvent *event)
     QTreeView::wheelEvent(event);
 }
 
-void TJamShellTree::ReportSelection()
+void TJamShellTree::reportSelection()
 {
     const QString folder = SelectedFolder();
     if (folder.isEmpty() && !m_reported.isEmpty()) {
         // The selected folder went away, removed on disk say: once the model has settled, the
         // nearest folder above it that is still there takes its place.
-        QMetaObject::invokeMethod(this, &TJamShellTree::KeepOneSelected, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TJamShellTree::keepOneSelected, Qt::QueuedConnection);
         return;
     }
     if (folder == m_reported)
@@ -111,7 +111,7 @@ void TJamShellTree::ReportSelection()
     emit SelectedFolderChanged(folder);
 }
 
-void TJamShellTree::KeepOneSelected()
+void TJamShellTree::keepOneSelected()
 {
     if (!SelectedFolder().isEmpty())
         return;
@@ -121,7 +121,7 @@ void TJamShellTree::KeepOneSelected()
     SetSelectedFolder(folder);
 }
 
-void TJamShellTree::KeepInView()
+void TJamShellTree::keepInView()
 {
     const QModelIndex index = m_model->index(m_keptInView);
     if (!index.isValid() || !selectionModel()->isSelected(index))

@@ -6,19 +6,19 @@
 
 class QFileSystemModel;
 
-// Folder tree of the file system: folders only, no hidden ones, rooted at the file system root.
+/// Folder tree of the file system: folders only, no hidden ones, rooted at the file system root.
 class TJamShellTree : public QTreeView {
     Q_OBJECT
 public:
     explicit TJamShellTree(QWidget *parent = nullptr);
 
-    // Native path of the selected folder; the root ends in the separator, other folders do not;
-    // "" when nothing is selected.
+    /// Native path of the selected folder; the root ends in the separator, other folders do not;
+    /// "" when nothing is selected.
     QString SelectedFolder() const;
-    void SetSelectedFolder(const QString &Path);  // selects, expands to and scrolls to it
+    void SetSelectedFolder(const QString &path);  // selects, expands to and scrolls to it
 
 signals:
-    void SelectedFolderChanged(const QString &Path);
+    void SelectedFolderChanged(const QString &path);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -28,9 +28,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void ReportSelection();
-    void KeepOneSelected();
-    void KeepInView();
+    void reportSelection();
+    void keepOneSelected();
+    void keepInView();
 
     QFileSystemModel *m_model = nullptr;
     QString m_reported;  // the folder last announced through SelectedFolderChanged; once set,

@@ -9,26 +9,26 @@ namespace {
 
 constexpr int GlyphSize = 16;
 
-void Triangle(QPainter &p, qreal left, qreal right, bool pointsRight)
+void triangle(QPainter &p, qreal left, qreal right, bool pointsRight)
 {
     const qreal tip = pointsRight ? right : left;
     const qreal base = pointsRight ? left : right;
     p.drawPolygon(QPolygonF({QPointF(base, 3), QPointF(tip, 8), QPointF(base, 13)}));
 }
 
-void Bar(QPainter &p, qreal left, qreal width) { p.drawRect(QRectF(left, 3, width, 10)); }
+void bar(QPainter &p, qreal left, qreal width) { p.drawRect(QRectF(left, 3, width, 10)); }
 
-void Draw(QPainter &p, TMPBtnType Button)
+void draw(QPainter &p, TMPBtnType button)
 {
-    switch (Button) {
+    switch (button) {
     case btPlay:
         p.setBrush(QColor(0, 160, 0));
-        Triangle(p, 4, 13, true);
+        triangle(p, 4, 13, true);
         break;
     case btPause:
         p.setBrush(QColor(224, 176, 0));
-        Bar(p, 4, 3);
-        Bar(p, 9, 3);
+        bar(p, 4, 3);
+        bar(p, 9, 3);
         break;
     case btStop:
         p.setBrush(QColor(208, 0, 0));
@@ -36,25 +36,25 @@ void Draw(QPainter &p, TMPBtnType Button)
         break;
     case btNext:
         p.setBrush(QColor(0, 64, 192));
-        Triangle(p, 1, 6.5, true);
-        Triangle(p, 6.5, 12, true);
-        Bar(p, 12.5, 2);
+        triangle(p, 1, 6.5, true);
+        triangle(p, 6.5, 12, true);
+        bar(p, 12.5, 2);
         break;
     case btPrev:
         p.setBrush(QColor(0, 64, 192));
-        Bar(p, 1.5, 2);
-        Triangle(p, 4, 9.5, false);
-        Triangle(p, 9.5, 15, false);
+        bar(p, 1.5, 2);
+        triangle(p, 4, 9.5, false);
+        triangle(p, 9.5, 15, false);
         break;
     case btStep:
         p.setBrush(QColor(0, 128, 160));
-        Triangle(p, 4, 10, true);
-        Bar(p, 10.5, 2);
+        triangle(p, 4, 10, true);
+        bar(p, 10.5, 2);
         break;
     case btBack:
         p.setBrush(QColor(0, 128, 160));
-        Bar(p, 3.5, 2);
-        Triangle(p, 6, 12, false);
+        bar(p, 3.5, 2);
+        triangle(p, 6, 12, false);
         break;
     case btRecord:
         p.setBrush(QColor(208, 0, 0));
@@ -70,14 +70,14 @@ void Draw(QPainter &p, TMPBtnType Button)
 
 } // namespace
 
-QIcon MediaButtonGlyph(TMPBtnType Button)
+QIcon mediaButtonGlyph(TMPBtnType button)
 {
     QPixmap pixmap(GlyphSize, GlyphSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 0, 160), 0.8));
-    Draw(p, Button);
+    draw(p, button);
     p.end();
     return QIcon(pixmap);
 }

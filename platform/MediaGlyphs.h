@@ -5,4 +5,4 @@
 #include "MediaPlayer.h"
 
 /// The coloured picture of a media button.
-QIcon MediaButtonGlyph(TMPBtnType Button);
+QIcon mediaButtonGlyph(TMPBtnType button);

@@ -41,30 +41,30 @@ const char *const ButtonHints[TMediaPlayer::ButtonCount] = {
 };
 
 // A sink that could not open its stream stops at once, with the reason.
-QAudio::Error StartError(const QAudioSink &Sink)
+QAudio::Error startError(const QAudioSink &sink)
 {
-    return Sink.state() == QAudio::StoppedState ? Sink.error() : QAudio::NoError;
+    return sink.state() == QAudio::StoppedState ? sink.error() : QAudio::NoError;
 }
 
 // Opens a stream on the device and closes it again, playing nothing: a sound server that is
 // gone shows here rather than as a silent play.
-QAudio::Error ProbeStream(const QAudioDevice &Device, const QAudioFormat &Format)
+QAudio::Error probeStream(const QAudioDevice &device, const QAudioFormat &format)
 {
     QBuffer nothing;
     nothing.open(QIODevice::ReadOnly);
-    QAudioSink probe(Device, Format);
+    QAudioSink probe(device, format);
     probe.start(&nothing);
-    const QAudio::Error error = StartError(probe);
+    const QAudio::Error error = startError(probe);
     probe.stop();
     return error;
 }
 
 } // namespace
 
-QString DecoderErrorText(QAudioDecoder::Error Error)
+QString decoderErrorText(QAudioDecoder::Error error)
 {
     const char *text = UnknownErrorText;
-    switch (Error) {
+    switch (error) {
     case QAudioDecoder::ResourceError: text = DecoderResourceText; break;
     case QAudioDecoder::FormatError: text = DecoderFormatText; break;
     case QAudioDecoder::AccessDeniedError: text = DecoderAccessText; break;
@@ -74,10 +74,10 @@ QString DecoderErrorText(QAudioDecoder::Error Error)
     return QString::fromUtf8(text);
 }
 
-QString SinkErrorText(QAudio::Error Error)
+QString sinkErrorText(QAudio::Error error)
 {
     const char *text = UnknownErrorText;
-    switch (Error) {
+    switch (error) {
     case QAudio::OpenError: text = SinkOpenText; break;
     case QAudio::IOError: text = SinkIoText; break;
     case QAudio::UnderrunError: text = SinkUnderrunText; break;
@@ -112,180 +112,180 @@ TMediaPlayer::TMediaPlayer(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < ButtonCount; ++i) {
         const auto type = static_cast<TMPBtnType>(i);
         auto *button = new QToolButton(this);
-        button->setIcon(MediaButtonGlyph(type));
+        button->setIcon(mediaButtonGlyph(type));
         button->setToolTip(QString::fromUtf8(ButtonHints[i]));
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, type] { Click(type); });
+        connect(button, &QToolButton::clicked, this, [this, type] { click(type); });
         m_buttons[i] = button;
     }
     m_focusFrame = new TFocusFrame(this);
     m_focusFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_focusFrame->hide();
-    UpdateButtons();
+    updateButtons();
 }
 
 TMediaPlayer::~TMediaPlayer()
 {
-    HaltSink();
+    haltSink();
 }
 
-void TMediaPlayer::setAutoEnable(bool AutoEnable)
+void TMediaPlayer::setAutoEnable(bool autoEnable)
 {
-    m_autoEnable = AutoEnable;
-    Changed();
+    m_autoEnable = autoEnable;
+    changed();
 }
 
-void TMediaPlayer::setAutoRewind(bool AutoRewind)
+void TMediaPlayer::setAutoRewind(bool autoRewind)
 {
-    m_autoRewind = AutoRewind;
-    Changed();
+    m_autoRewind = autoRewind;
+    changed();
 }
 
 void TMediaPlayer::Open()
 {
     Close();
-    TAudioClip clip = LoadAudioClip(m_fileName);
+    TAudioClip clip = loadAudioClip(m_fileName);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         throw EMCIDeviceError(NoDeviceText);
-    if (const QAudio::Error error = ProbeStream(device, clip.Format); error != QAudio::NoError)
-        throw EMCIDeviceError(SinkErrorText(error).toStdString());
-    if (!device.isFormatSupported(clip.Format))
+    if (const QAudio::Error error = probeStream(device, clip.format); error != QAudio::NoError)
+        throw EMCIDeviceError(sinkErrorText(error).toStdString());
+    if (!device.isFormatSupported(clip.format))
         throw EMCIDeviceError(FormatText);
     m_clip = std::move(clip);
     m_frame = 0;
     m_mode = mpStopped;
     m_focused = btPlay;  // whatever button the last file left it on: the space bar plays
-    Changed();
+    changed();
 }
 
 void TMediaPlayer::Stop()
 {
     if (m_mode == mpNotReady)
         return;
-    HaltSink();
+    haltSink();
     m_frame = 0;
     m_mode = mpStopped;
-    Changed();
+    changed();
 }
 
 void TMediaPlayer::Close()
 {
-    HaltSink();
+    haltSink();
     m_clip = TAudioClip();
     m_frame = 0;
     m_mode = mpNotReady;
-    Changed();
+    changed();
 }
 
 qint64 TMediaPlayer::Position() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return HeardFrame() * 1000 / m_clip.Format.sampleRate();
+    return heardFrame() * 1000 / m_clip.format.sampleRate();
 }
 
 qint64 TMediaPlayer::Length() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return FrameCount() * 1000 / m_clip.Format.sampleRate();
+    return frameCount() * 1000 / m_clip.format.sampleRate();
 }
 
-void TMediaPlayer::Click(TMPBtnType Button)
+void TMediaPlayer::click(TMPBtnType button)
 {
     setFocus(Qt::MouseFocusReason);
-    m_focused = Button;
+    m_focused = button;
     if (m_mode == mpNotReady)
         return;
     // A device that fails now is reported like a failed open, by the application's error
     // box; the exception must not unwind through Qt's event delivery.
     try {
-        Act(Button);
-    } catch (const std::exception &Error) {
+        act(button);
+    } catch (const std::exception &error) {
         if (Application)
-            Application->ShowException(Error);
+            Application->ShowException(error);
     }
 }
 
-void TMediaPlayer::Act(TMPBtnType Button)
+void TMediaPlayer::act(TMPBtnType button)
 {
-    switch (Button) {
-    case btPlay: Play(); break;
-    case btPause: Pause(); break;
+    switch (button) {
+    case btPlay: play(); break;
+    case btPause: pause(); break;
     case btStop: Stop(); break;
-    case btNext: MoveTo(FrameCount()); break;
-    case btPrev: MoveTo(0); break;
-    case btStep: MoveTo(HeardFrame() + FramesFor(StepMs)); break;
-    case btBack: MoveTo(HeardFrame() - FramesFor(StepMs)); break;
+    case btNext: moveTo(frameCount()); break;
+    case btPrev: moveTo(0); break;
+    case btStep: moveTo(heardFrame() + framesFor(StepMs)); break;
+    case btBack: moveTo(heardFrame() - framesFor(StepMs)); break;
     case btRecord:
     case btEject: break;  // our device neither records nor ejects
     }
 }
 
-void TMediaPlayer::Play()
+void TMediaPlayer::play()
 {
     if (m_mode == mpPlaying)
         return;
     if (m_mode == mpPaused && m_sink) {
         m_sink->resume();
     } else {
-        if (m_frame >= FrameCount()) {
+        if (m_frame >= frameCount()) {
             if (!m_autoRewind)
                 return;
             m_frame = 0;
         }
-        StartSink();
+        startSink();
     }
     m_mode = mpPlaying;
-    Changed();
+    changed();
 }
 
 // Pressed again while paused, it goes on playing.
-void TMediaPlayer::Pause()
+void TMediaPlayer::pause()
 {
     if (m_mode == mpPaused) {
-        Play();
+        play();
     } else if (m_mode == mpPlaying) {
         m_sink->suspend();
         m_mode = mpPaused;
-        Changed();
+        changed();
     }
 }
 
-void TMediaPlayer::MoveTo(qint64 Frame)
+void TMediaPlayer::moveTo(qint64 frame)
 {
     const bool playing = m_mode == mpPlaying;
-    HaltSink();
-    m_frame = std::clamp<qint64>(Frame, 0, FrameCount());
-    if (playing && m_frame < FrameCount())
-        StartSink();
+    haltSink();
+    m_frame = std::clamp<qint64>(frame, 0, frameCount());
+    if (playing && m_frame < frameCount())
+        startSink();
     else if (playing)
         m_mode = mpStopped;
-    Changed();
+    changed();
 }
 
-void TMediaPlayer::StartSink()
+void TMediaPlayer::startSink()
 {
-    HaltSink();
-    m_source = std::make_unique<TPcmSource>(m_clip.Samples(),
-                                            m_frame * m_clip.Format.bytesPerFrame());
-    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_clip.Format);
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, &TMediaPlayer::SinkStateChanged);
+    haltSink();
+    m_source = std::make_unique<TPcmSource>(m_clip.samples(),
+                                            m_frame * m_clip.format.bytesPerFrame());
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_clip.format);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &TMediaPlayer::sinkStateChanged);
     m_sink->start(m_source.get());
-    if (const QAudio::Error error = StartError(*m_sink); error != QAudio::NoError) {
-        HaltSink();
+    if (const QAudio::Error error = startError(*m_sink); error != QAudio::NoError) {
+        haltSink();
         m_mode = mpStopped;
-        Changed();
-        throw EMCIDeviceError(SinkErrorText(error).toStdString());
+        changed();
+        throw EMCIDeviceError(sinkErrorText(error).toStdString());
     }
 }
 
-void TMediaPlayer::HaltSink()
+void TMediaPlayer::haltSink()
 {
     if (m_sink) {
         if (m_mode == mpPlaying || m_mode == mpPaused)
-            m_frame = HeardFrame();
+            m_frame = heardFrame();
         m_sink->disconnect(this);
         m_sink->stop();
         m_sink.reset();
@@ -295,7 +295,7 @@ void TMediaPlayer::HaltSink()
 
 // The last samples stay with the device and play out; the sink goes only with the next
 // start, stop or close, never inside its own signal.
-void TMediaPlayer::SinkStateChanged()
+void TMediaPlayer::sinkStateChanged()
 {
     if (m_mode != mpPlaying && m_mode != mpPaused)
         return;
@@ -303,24 +303,24 @@ void TMediaPlayer::SinkStateChanged()
     const QAudio::Error error = m_sink->error();
     if (state == QAudio::StoppedState && error != QAudio::NoError
         && error != QAudio::UnderrunError) {
-        SinkFailed(error);
+        sinkFailed(error);
     } else if (m_mode == mpPlaying && m_source->atEnd()
                && (state == QAudio::IdleState || state == QAudio::StoppedState)) {
-        m_frame = FrameCount();
+        m_frame = frameCount();
         m_mode = mpStopped;
-        Changed();
+        changed();
     }
 }
 
 // The device gave up under the sound (its server ended, say): stopped where the sound broke
 // off, and the user is told why, as for a failed press of a button. The box waits until the
 // sink has finished its signal.
-void TMediaPlayer::SinkFailed(QAudio::Error Error)
+void TMediaPlayer::sinkFailed(QAudio::Error error)
 {
-    m_frame = HeardFrame();
+    m_frame = heardFrame();
     m_mode = mpStopped;
-    Changed();
-    const EMCIDeviceError failure(SinkErrorText(Error).toStdString());
+    changed();
+    const EMCIDeviceError failure(sinkErrorText(error).toStdString());
     QMetaObject::invokeMethod(this, [failure] {
         if (Application)
             Application->ShowException(failure);
@@ -329,32 +329,32 @@ void TMediaPlayer::SinkFailed(QAudio::Error Error)
 
 // What the device holds has not been heard yet. (The sink's own processed time stays 0 with
 // the sound server here, so it cannot say.)
-qint64 TMediaPlayer::HeardFrame() const
+qint64 TMediaPlayer::heardFrame() const
 {
     if (!m_sink || (m_mode != mpPlaying && m_mode != mpPaused))
         return m_frame;
     const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
-    const qint64 heardByte = m_source->ReadByte() - std::max<qint64>(held, 0);
-    return std::max(heardByte / m_clip.Format.bytesPerFrame(), m_frame);
+    const qint64 heardByte = m_source->readByte() - std::max<qint64>(held, 0);
+    return std::max(heardByte / m_clip.format.bytesPerFrame(), m_frame);
 }
 
-qint64 TMediaPlayer::FrameCount() const
+qint64 TMediaPlayer::frameCount() const
 {
-    const int bytesPerFrame = m_clip.Format.bytesPerFrame();
-    return bytesPerFrame > 0 ? qint64(m_clip.Samples().size()) / bytesPerFrame : 0;
+    const int bytesPerFrame = m_clip.format.bytesPerFrame();
+    return bytesPerFrame > 0 ? qint64(m_clip.samples().size()) / bytesPerFrame : 0;
 }
 
-qint64 TMediaPlayer::FramesFor(qint64 Milliseconds) const
+qint64 TMediaPlayer::framesFor(qint64 milliseconds) const
 {
-    return Milliseconds * m_clip.Format.sampleRate() / 1000;
+    return milliseconds * m_clip.format.sampleRate() / 1000;
 }
 
-void TMediaPlayer::UpdateButtons()
+void TMediaPlayer::updateButtons()
 {
     const bool open = m_mode != mpNotReady;
     const bool running = m_mode == mpPlaying || m_mode == mpPaused;
-    const qint64 frame = HeardFrame();
-    const bool atEnd = frame >= FrameCount();
+    const qint64 frame = heardFrame();
+    const bool atEnd = frame >= frameCount();
     std::array<bool, ButtonCount> enabled{};
     if (!m_autoEnable) {
         enabled.fill(true);
@@ -375,11 +375,11 @@ void TMediaPlayer::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
-        MoveFocus(-1);
+        moveFocus(-1);
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        MoveFocus(+1);
+        moveFocus(+1);
         break;
     case Qt::Key_Space:
         if (m_buttons[m_focused]->isEnabled())
@@ -392,27 +392,27 @@ void TMediaPlayer::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TMediaPlayer::MoveFocus(int Direction)
+void TMediaPlayer::moveFocus(int direction)
 {
-    for (int i = m_focused + Direction; i >= 0 && i < ButtonCount; i += Direction) {
+    for (int i = m_focused + direction; i >= 0 && i < ButtonCount; i += direction) {
         if (m_buttons[i]->isEnabled()) {
             m_focused = static_cast<TMPBtnType>(i);
             break;
         }
     }
-    ShowFocus();
+    showFocus();
 }
 
 void TMediaPlayer::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    ShowFocus();
+    showFocus();
 }
 
 void TMediaPlayer::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    ShowFocus();
+    showFocus();
 }
 
 void TMediaPlayer::resizeEvent(QResizeEvent *event)
@@ -423,12 +423,12 @@ void TMediaPlayer::resizeEvent(QResizeEvent *event)
         const int right = width() * (i + 1) / ButtonCount;
         m_buttons[i]->setGeometry(left, 0, right - left, height());
     }
-    ShowFocus();
+    showFocus();
 }
 
 // A button that has just been disabled hands the focus to the nearest enabled one, to the
 // right first.
-void TMediaPlayer::ShowFocus()
+void TMediaPlayer::showFocus()
 {
     for (int distance = 0; distance < ButtonCount; ++distance) {
         const int right = m_focused + distance, left = m_focused - distance;
@@ -446,9 +446,9 @@ void TMediaPlayer::ShowFocus()
     m_focusFrame->setVisible(hasFocus() && m_buttons[m_focused]->isEnabled());
 }
 
-void TMediaPlayer::Changed()
+void TMediaPlayer::changed()
 {
-    UpdateButtons();
-    ShowFocus();
+    updateButtons();
+    showFocus();
     emit Notify();
 }

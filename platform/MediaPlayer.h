@@ -26,8 +26,8 @@ public:
 /// The texts that the user is shown for a failure of the system's decoder and of the sound
 /// device, by kind: the program's own, never the system's; "Unbekannter Fehlercode" for a
 /// kind that names no failure.
-QString DecoderErrorText(QAudioDecoder::Error Error);
-QString SinkErrorText(QAudio::Error Error);
+QString decoderErrorText(QAudioDecoder::Error error);
+QString sinkErrorText(QAudio::Error error);
 
 /// The player's buttons, from left to right.
 enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
@@ -50,12 +50,12 @@ public:
     ~TMediaPlayer() override;
 
     QString FileName() const { return m_fileName; }
-    void setFileName(const QString &FileName) { m_fileName = FileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     bool AutoEnable() const { return m_autoEnable; }
-    void setAutoEnable(bool AutoEnable);
+    void setAutoEnable(bool autoEnable);
     bool AutoRewind() const { return m_autoRewind; }
-    void setAutoRewind(bool AutoRewind);
+    void setAutoRewind(bool autoRewind);
 
     /// Opens FileName; returns once the file is held, ready to play from its start.
     /// Throws EMCIDeviceError, with the player closed, when the file cannot be decoded or
@@ -71,7 +71,7 @@ public:
     qint64 Position() const;
     qint64 Length() const;
 
-    QToolButton *Button(TMPBtnType Button) const { return m_buttons[Button]; }
+    QToolButton *Button(TMPBtnType which) const { return m_buttons[which]; }
     /// The button that the space bar presses while the player has the focus; Play after each
     /// open.
     TMPBtnType FocusedButton() const { return m_focused; }
@@ -87,22 +87,22 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Click(TMPBtnType Button);
-    void Act(TMPBtnType Button);
-    void Play();
-    void Pause();
-    void MoveTo(qint64 Frame);
-    void StartSink();
-    void HaltSink();
-    void SinkStateChanged();
-    void SinkFailed(QAudio::Error Error);
-    qint64 HeardFrame() const;
-    qint64 FrameCount() const;
-    qint64 FramesFor(qint64 Milliseconds) const;
-    void UpdateButtons();
-    void MoveFocus(int Direction);
-    void ShowFocus();
-    void Changed();
+    void click(TMPBtnType button);
+    void act(TMPBtnType button);
+    void play();
+    void pause();
+    void moveTo(qint64 frame);
+    void startSink();
+    void haltSink();
+    void sinkStateChanged();
+    void sinkFailed(QAudio::Error error);
+    qint64 heardFrame() const;
+    qint64 frameCount() const;
+    qint64 framesFor(qint64 milliseconds) const;
+    void updateButtons();
+    void moveFocus(int direction);
+    void showFocus();
+    void changed();
 
     QString m_fileName;
     bool m_autoEnable = true;

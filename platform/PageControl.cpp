@@ -23,15 +23,15 @@ public:
     // The application's style in all else.
     TPageControlStyle() : QProxyStyle(QApplication::style()->name()) {}
 
-    QRect subElementRect(SubElement Element, const QStyleOption *Option,
-                         const QWidget *Widget) const override
+    QRect subElementRect(SubElement element, const QStyleOption *option,
+                         const QWidget *widget) const override
     {
-        if (Element != SE_TabWidgetTabContents)
-            return QProxyStyle::subElementRect(Element, Option, Widget);
-        const QRect Tabs = QProxyStyle::subElementRect(SE_TabWidgetTabBar, Option, Widget);
-        QRect Pages = Option->rect.adjusted(PageBorder, 0, -PageBorder, -PageBorder);
-        Pages.setTop(Tabs.bottom() + 1 + BelowTabs);
-        return Pages;
+        if (element != SE_TabWidgetTabContents)
+            return QProxyStyle::subElementRect(element, option, widget);
+        const QRect tabs = QProxyStyle::subElementRect(SE_TabWidgetTabBar, option, widget);
+        QRect pages = option->rect.adjusted(PageBorder, 0, -PageBorder, -PageBorder);
+        pages.setTop(tabs.bottom() + 1 + BelowTabs);
+        return pages;
     }
 };
 
@@ -49,13 +49,13 @@ protected:
 
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        SetHot(tabAt(event->position().toPoint()));
+        setHot(tabAt(event->position().toPoint()));
         QTabBar::mouseMoveEvent(event);
     }
 
     void leaveEvent(QEvent *event) override
     {
-        SetHot(-1);
+        setHot(-1);
         QTabBar::leaveEvent(event);
     }
 
@@ -72,7 +72,7 @@ protected:
     }
 
 private:
-    void SetHot(int index)
+    void setHot(int index)
     {
         if (index == m_hot)
             return;
@@ -89,7 +89,7 @@ TPageControl::TPageControl(QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBar(new THotTrackTabBar(this));
-    auto *Style = new TPageControlStyle;
-    Style->setParent(this);
-    setStyle(Style);
+    auto *style = new TPageControlStyle;
+    style->setParent(this);
+    setStyle(style);
 }

@@ -10,16 +10,16 @@ TRxLabel::TRxLabel(QWidget *parent)
 
 void TRxLabel::paintEvent(QPaintEvent *)
 {
-    QPainter Painter(this);
-    const QRect Area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    int Flags = QStyle::visualAlignment(layoutDirection(), alignment());
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int flags = QStyle::visualAlignment(layoutDirection(), alignment());
     if (wordWrap())
-        Flags |= Qt::TextWordWrap;
-    Painter.setFont(font());
-    Painter.setPen(palette().color(QPalette::Light));
+        flags |= Qt::TextWordWrap;
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Light));
     // The shadow sits one pixel up and left of the text, inside the label.
-    const QRect TextArea = Area.adjusted(1, 1, 0, 0);
-    Painter.drawText(TextArea.translated(-1, -1), Flags, text());
-    Painter.setPen(palette().color(foregroundRole()));
-    Painter.drawText(TextArea, Flags, text());
+    const QRect textArea = area.adjusted(1, 1, 0, 0);
+    painter.drawText(textArea.translated(-1, -1), flags, text());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(textArea, flags, text());
 }

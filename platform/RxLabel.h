@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-// A caption with a one-pixel shadow in the highlight colour toward the upper left, the look
-// of the pages' captions.
+/// A caption with a one-pixel shadow in the highlight colour toward the upper left, the look
+/// of the pages' captions.
 class TRxLabel : public QLabel
 {
     Q_OBJECT
@@ -12,5 +12,5 @@ public:
     explicit TRxLabel(QWidget *parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent *Event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -22,93 +22,93 @@ namespace {
 class TSaveFileDialog : public QFileDialog
 {
 public:
-    TSaveFileDialog(QWidget *Parent, const QString &DefaultExt)
-        : QFileDialog(Parent), m_defaultExt(DefaultExt)
+    TSaveFileDialog(QWidget *parent, const QString &defaultExt)
+        : QFileDialog(parent), m_defaultExt(defaultExt)
     {
     }
 
-    QString Chosen() const { return m_chosen; }
+    QString chosen() const { return m_chosen; }
 
     void accept() override
     {
         // The row picked in the list, or else the typed name in the folder shown: with no default
         // suffix of Qt's own, nothing has been added to it yet.
-        const QStringList Picked = selectedFiles();
-        if (Picked.isEmpty())
+        const QStringList picked = selectedFiles();
+        if (picked.isEmpty())
             return;
-        QString Target = Picked.constFirst();
-        if (!QFileInfo(Target).isDir())
-            Target = WithDefaultExt(Target);
-        if (QFileInfo(Target).isDir()) {
-            OpenFolder(Target);
+        QString target = picked.constFirst();
+        if (!QFileInfo(target).isDir())
+            target = withDefaultExt(target);
+        if (QFileInfo(target).isDir()) {
+            openFolder(target);
             return;
         }
-        if (QFileInfo(Target).fileName().isEmpty())
+        if (QFileInfo(target).fileName().isEmpty())
             return;  // a folder path that leads nowhere: nothing to save under
-        if (QFileInfo::exists(Target) && !MayReplace(Target))
+        if (QFileInfo::exists(target) && !mayReplace(target))
             return;
-        m_chosen = Target;
+        m_chosen = target;
         QDialog::accept();
     }
 
 private:
-    QLineEdit *NameField() const
+    QLineEdit *nameField() const
     {
         return findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     }
 
     // Where the name field points: a relative name lies in the folder shown.
-    QString TypedPath() const
+    QString typedPath() const
     {
-        QString Text = NameField() ? NameField()->text() : QString();
-        if (Text == QLatin1String("~") || Text.startsWith(QLatin1String("~/")))
-            Text = QDir::homePath() + Text.mid(1);
-        return QDir::cleanPath(directory().absoluteFilePath(Text));
+        QString text = nameField() ? nameField()->text() : QString();
+        if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+            text = QDir::homePath() + text.mid(1);
+        return QDir::cleanPath(directory().absoluteFilePath(text));
     }
 
     // A name without any extension gets the default one; where the folder already holds that
     // file in another letter case, that file is the one meant.
-    QString WithDefaultExt(const QString &Path) const
+    QString withDefaultExt(const QString &path) const
     {
-        const QFileInfo Info(Path);
-        const QString Name = Info.fileName();
-        if (m_defaultExt.isEmpty() || Name.isEmpty() || Name.contains(QLatin1Char('.')))
-            return Path;
-        const QString Wanted = Name + QLatin1Char('.') + m_defaultExt;
-        const QDir Folder = Info.dir();
-        if (QFileInfo::exists(Folder.filePath(Wanted)))
-            return Folder.filePath(Wanted);
-        const QStringList Files = Folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &File : Files)
-            if (File.compare(Wanted, Qt::CaseInsensitive) == 0)
-                return Folder.filePath(File);
-        return Folder.filePath(Wanted);
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (m_defaultExt.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+            return path;
+        const QString wanted = name + QLatin1Char('.') + m_defaultExt;
+        const QDir folder = info.dir();
+        if (QFileInfo::exists(folder.filePath(wanted)))
+            return folder.filePath(wanted);
+        const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &file : files)
+            if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder.filePath(file);
+        return folder.filePath(wanted);
     }
 
     // A folder's name opens the folder. When the name field named it, the field is emptied, so
     // that the next Enter does not look for the same name inside; a name typed before a folder
     // was picked in the list stays.
-    void OpenFolder(const QString &Path)
+    void openFolder(const QString &path)
     {
-        const QString Folder = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
-        const bool Named = TypedPath() == Folder;
-        setDirectory(Folder);
-        QLineEdit *Name = NameField();
-        if (!Name)
+        const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        const bool named = typedPath() == folder;
+        setDirectory(folder);
+        QLineEdit *name = nameField();
+        if (!name)
             return;
-        if (Named)
-            Name->clear();
+        if (named)
+            name->clear();
         // Enter passes the name completion's list by, which would stay up, empty, over the type
         // box and take the next Escape for itself.
-        if (Name->completer())
-            Name->completer()->popup()->hide();
+        if (name->completer())
+            name->completer()->popup()->hide();
     }
 
-    bool MayReplace(const QString &Target)
+    bool mayReplace(const QString &target)
     {
-        const QString Question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(QFileInfo(Target).fileName());
-        return QMessageBox::warning(this, windowTitle(), Question,
+        const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(target).fileName());
+        return QMessageBox::warning(this, windowTitle(), question,
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     }
@@ -121,28 +121,28 @@ private:
 
 bool TSaveDialog::Execute()
 {
-    QWidget *Owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                        : QApplication::activeWindow();
-    TSaveFileDialog Dialog(Owner, DefaultExt);
+    TSaveFileDialog dialog(owner, DefaultExt);
     // Qt's own dialog on every desktop: it honours the case-blind filter the same way
     // everywhere, and its choice can be checked against the folder shown.
-    Dialog.setOption(QFileDialog::DontUseNativeDialog);
-    Dialog.setOption(QFileDialog::HideNameFilterDetails);
-    Dialog.setIconProvider(NameOnlyIconProvider::instance());
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setNameFilter(Filter);
-    Dialog.setFilter(Dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setIconProvider(TNameOnlyIconProvider::instance());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(Filter);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     // DefaultExt is added by the dialog's accept, never through Qt's default suffix.
-    Dialog.setDirectory(InitialDir);
+    dialog.setDirectory(InitialDir);
     if (!FileName.isEmpty()) {
-        const QFileInfo Last(FileName);
-        Dialog.setDirectory(Last.absolutePath());
-        Dialog.selectFile(Last.fileName());
+        const QFileInfo last(FileName);
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
     }
-    Dialog.setWindowModality(Qt::ApplicationModal);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.Chosen().isEmpty())
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return false;
-    FileName = Dialog.Chosen();
+    FileName = dialog.chosen();
     return true;
 }

@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFileSystemModel>
 
-TShellBrowser::TShellBrowser(const QFileSystemModel *Model)
-    : m_model(Model)
+TShellBrowser::TShellBrowser(const QFileSystemModel *model)
+    : m_model(model)
 {
 }
 
-void TShellBrowser::SetItem(const QModelIndex &Index)
+void TShellBrowser::SetItem(const QModelIndex &index)
 {
     // An index of another model would be read through the wrong node: keep nothing instead.
-    m_item = (Index.model() == m_model) ? Index.siblingAtColumn(0) : QModelIndex();
+    m_item = (index.model() == m_model) ? index.siblingAtColumn(0) : QModelIndex();
 }
 
 bool TShellBrowser::IsFolder() const

@@ -6,12 +6,12 @@
 
 class QFileSystemModel;
 
-// What a file list knows about one of its entries.
+/// What a file list knows about one of its entries.
 class TShellBrowser {
 public:
-    explicit TShellBrowser(const QFileSystemModel *Model = nullptr);
+    explicit TShellBrowser(const QFileSystemModel *model = nullptr);
 
-    void SetItem(const QModelIndex &Index);  // an index of the list it belongs to
+    void SetItem(const QModelIndex &index);  // an index of the list it belongs to
     bool IsFolder() const;                   // a symlink to a folder counts as a folder
     QString ObjectName() const;              // the name on disk, extension included
     QString Path() const;                    // native full path of the entry; "" if none

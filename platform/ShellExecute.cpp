@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-void ShellOpen(const QString &address)
+void shellOpen(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
 }

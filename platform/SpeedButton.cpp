@@ -12,9 +12,9 @@ namespace {
 constexpr int Spacing = 4;
 constexpr int NarrowestSpacing = 2;
 
-int TextWidth(const QFontMetricsF &Metrics, const QString &Text)
+int textWidth(const QFontMetricsF &metrics, const QString &text)
 {
-    return qCeil(Metrics.horizontalAdvance(Text));
+    return qCeil(metrics.horizontalAdvance(text));
 }
 
 } // namespace
@@ -26,33 +26,33 @@ TSpeedButton::TSpeedButton(QWidget *parent)
 
 void TSpeedButton::paintEvent(QPaintEvent *)
 {
-    QStylePainter Painter(this);
-    QStyleOptionToolButton Option;
-    initStyleOption(&Option);
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
     // The style draws the face alone; the style's label would not centre the pair nor cut
     // the caption short.
-    QStyleOptionToolButton Face = Option;
-    Face.text.clear();
-    Face.icon = QIcon();
-    Painter.drawComplexControl(QStyle::CC_ToolButton, Face);
+    QStyleOptionToolButton face = option;
+    face.text.clear();
+    face.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, face);
 
-    QRect Area = rect();
-    if (Option.state & (QStyle::State_Sunken | QStyle::State_On))
-        Area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &Option, this),
-                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &Option, this));
-    const QSize GlyphSize = iconSize();
-    const QFontMetricsF Metrics(font());
-    const int Room = Area.width() - GlyphSize.width();
-    const int Gap = qBound(NarrowestSpacing, Room - TextWidth(Metrics, text()), Spacing);
-    const QString Caption = Metrics.elidedText(text(), Qt::ElideRight, Room - Gap);
-    const int CaptionWidth = TextWidth(Metrics, Caption);
-    const int Left = Area.left() + (Area.width() - GlyphSize.width() - Gap - CaptionWidth) / 2;
+    QRect area = rect();
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    const QSize glyphSize = iconSize();
+    const QFontMetricsF metrics(font());
+    const int room = area.width() - glyphSize.width();
+    const int gap = qBound(NarrowestSpacing, room - textWidth(metrics, text()), Spacing);
+    const QString caption = metrics.elidedText(text(), Qt::ElideRight, room - gap);
+    const int captionWidth = textWidth(metrics, caption);
+    const int left = area.left() + (area.width() - glyphSize.width() - gap - captionWidth) / 2;
 
-    const QIcon::Mode Mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    Painter.drawPixmap(Left, Area.top() + (Area.height() - GlyphSize.height()) / 2,
-                       icon().pixmap(GlyphSize, Mode));
-    const QRect CaptionArea(Left + GlyphSize.width() + Gap, Area.top(), CaptionWidth,
-                            Area.height());
-    Painter.drawItemText(CaptionArea, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                         Caption, QPalette::ButtonText);
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    painter.drawPixmap(left, area.top() + (area.height() - glyphSize.height()) / 2,
+                       icon().pixmap(glyphSize, mode));
+    const QRect captionArea(left + glyphSize.width() + gap, area.top(), captionWidth,
+                            area.height());
+    painter.drawItemText(captionArea, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                         caption, QPalette::ButtonText);
 }

@@ -2,9 +2,9 @@
 
 #include <QToolButton>
 
-// A flat button with its glyph beside its caption, the two centred together. Where they do
-// not fit side by side, the gap between them narrows first; only then is the caption cut
-// short with an ellipsis.
+/// A flat button with its glyph beside its caption, the two centred together. Where they do
+/// not fit side by side, the gap between them narrows first; only then is the caption cut
+/// short with an ellipsis.
 class TSpeedButton : public QToolButton
 {
     Q_OBJECT
@@ -13,5 +13,5 @@ public:
     explicit TSpeedButton(QWidget *parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent *Event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

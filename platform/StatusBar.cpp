@@ -40,10 +40,10 @@ TStatusPanel parsePanel(const QString &description)
 
 QString describePanel(const TStatusPanel &panel)
 {
-    static const char *const Bevels[] = {"pbNone", "pbLowered", "pbRaised"};
+    static const char *const bevels[] = {"pbNone", "pbLowered", "pbRaised"};
     QString text = QString::number(panel.Width)
             + (panel.Style == psOwnerDraw ? QLatin1String(" psOwnerDraw") : QLatin1String(" psText"))
-            + QLatin1Char(' ') + QLatin1String(Bevels[panel.Bevel]);
+            + QLatin1Char(' ') + QLatin1String(bevels[panel.Bevel]);
     if (!panel.Text.isEmpty())
         text += QLatin1Char(' ') + panel.Text;
     return text;

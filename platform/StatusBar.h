@@ -8,7 +8,7 @@
 
 class QPainter;
 
-// A rectangle by its four edges, right and bottom exclusive: Right - Left is the width.
+/// A rectangle by its four edges, right and bottom exclusive: Right - Left is the width.
 struct TRect
 {
     qint32 Left = 0;
@@ -34,12 +34,12 @@ struct TStatusPanel
     QString Text;
 };
 
-// A status bar of separate panels side by side. Every panel but the last ends at the sum of the
-// widths up to and including it; the last reaches to the right end (up to the size grip).
-// Owner-drawn panels are painted through drawPanel, during the bar's own paint.
-//
-// In a window description the panels are the string list "Panels", one entry per panel:
-// "<width> <psText|psOwnerDraw> [pbNone|pbLowered|pbRaised] [text]".
+/// A status bar of separate panels side by side. Every panel but the last ends at the sum of the
+/// widths up to and including it; the last reaches to the right end (up to the size grip).
+/// Owner-drawn panels are painted through drawPanel, during the bar's own paint.
+///
+/// In a window description the panels are the string list "Panels", one entry per panel:
+/// "<width> <psText|psOwnerDraw> [pbNone|pbLowered|pbRaised] [text]".
 class TStatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -53,13 +53,13 @@ public:
     void setPanels(const QStringList &descriptions);
     QStringList panelDescriptions() const;
 
-    // The rectangle inside the panel's bevel, in the bar's coordinates, right and bottom
-    // exclusive in the sense of QRect::right() + 1: what an owner-drawn panel may paint.
+    /// The rectangle inside the panel's bevel, in the bar's coordinates, right and bottom
+    /// exclusive in the sense of QRect::right() + 1: what an owner-drawn panel may paint.
     QRect panelRect(int index) const;
 
 signals:
-    // Emitted from paintEvent for each owner-drawn panel that the paint touches; painter draws
-    // on the bar, clipped to the region being painted.
+    /// Emitted from paintEvent for each owner-drawn panel that the paint touches; painter draws
+    /// on the bar, clipped to the region being painted.
     void drawPanel(TStatusBar *statusBar, int panel, const QRect &rect, QPainter *painter);
 
 protected:

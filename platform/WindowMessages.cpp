@@ -59,7 +59,7 @@ private:
 
 }
 
-void SetMessageHandler(QObject *window, quint32 msg, TMessageHandler handler)
+void setMessageHandler(QObject *window, quint32 msg, TMessageHandler handler)
 {
     auto *map = window->findChild<TMessageMap *>(QString(), Qt::FindDirectChildrenOnly);
     if (!map)
@@ -85,7 +85,7 @@ qint64 SendMessage(QObject *window, quint32 msg, qint64 wParam, qint64 lParam)
     return result;
 }
 
-bool ExportOnSessionBus(QObject *window)
+bool exportOnSessionBus(QObject *window)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

@@ -15,7 +15,7 @@ namespace {
 const QString YearPlaceholder = QStringLiteral("XXXX");
 }
 
-QString InsertYear(const QString &notice, int year)
+QString insertYear(const QString &notice, int year)
 {
     QString text = notice;
     const qsizetype at = text.indexOf(YearPlaceholder, 0, Qt::CaseSensitive);
@@ -44,13 +44,13 @@ TAboutBox::TAboutBox(QWidget *owner)
 
 void TAboutBox::FormCreate()
 {
-    Copyright->setText(InsertYear(Copyright->text(), QDate::currentDate().year()));
+    Copyright->setText(insertYear(Copyright->text(), QDate::currentDate().year()));
     Copyright->adjustSize();
 }
 
 void TAboutBox::BitBtnXP1Click()
 {
-    ShellOpen(QString::fromLatin1(WebPageAddress));
+    shellOpen(QString::fromLatin1(WebPageAddress));
 }
 
 void TAboutBox::reject()
@@ -72,6 +72,6 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
 void TAboutBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        CentreFrame(this, poScreenCenter);
+        centreFrame(this, poScreenCenter);
     QDialog::showEvent(event);
 }

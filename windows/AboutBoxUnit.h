@@ -8,9 +8,9 @@ class QKeyEvent;
 class QShowEvent;
 class QString;
 
-// The notice with the year written in: the first "XXXX" (capitals only) gives way to the
-// year's digits; a notice without one gets the digits in front.
-QString InsertYear(const QString &notice, int year);
+/// The notice with the year written in: the first "XXXX" (capitals only) gives way to the
+/// year's digits; a notice without one gets the digits in front.
+QString insertYear(const QString &notice, int year);
 
 class TAboutBox : public QDialog, private Ui::TAboutBox
 {
@@ -19,7 +19,7 @@ class TAboutBox : public QDialog, private Ui::TAboutBox
 public:
     explicit TAboutBox(QWidget *owner = nullptr);
 
-    // The close box and Alt+F4 end the showing with the modal result mrCancel.
+    /// The close box and Alt+F4 end the showing with the modal result mrCancel.
     void reject() override;
 
 protected:
@@ -31,5 +31,5 @@ private slots:
     void BitBtnXP1Click();
 };
 
-// The information dialog while it is shown.
+/// The information dialog while it is shown.
 extern TAboutBox *AboutBox;

@@ -12,10 +12,10 @@ class TJamShellLink;
 class TJamShellList;
 class TJamShellTree;
 
-// One file page of the main window: a folder tree and a file list held on one folder, a filter
-// box that sets the list's mask, and item activation, which opens a folder in the list or
-// hands the full path of any other entry to the page's action. The widgets belong to the
-// window; the page keeps the link that couples them.
+/// One file page of the main window: a folder tree and a file list held on one folder, a filter
+/// box that sets the list's mask, and item activation, which opens a folder in the list or
+/// hands the full path of any other entry to the page's action. The widgets belong to the
+/// window; the page keeps the link that couples them.
 class TFilePage : public QObject
 {
     Q_OBJECT
@@ -28,8 +28,8 @@ public:
 
     void chooseFilter();
     void activateItem();
-    // True for Enter outside a label edit, which then is swallowed: the page's key handler runs
-    // item activation through its double-click handler, also with nothing selected.
+    /// True for Enter outside a label edit, which then is swallowed: the page's key handler runs
+    /// item activation through its double-click handler, also with nothing selected.
     bool takeEnterKey(QChar &key) const;
 
 private:

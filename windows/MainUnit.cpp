@@ -25,16 +25,16 @@ const QString CloseQuestionCaption = QStringLiteral("Programm beenden");
 // Keyboard focus enters a group of radio buttons at its checked button. Qt on its own makes
 // the button that last had the focus the group's tab stop, which before any focus is every
 // button of the group.
-void KeepTabStopOnChecked(QGroupBox *Group)
+void keepTabStopOnChecked(QGroupBox *group)
 {
-    const QList<QRadioButton *> Buttons = Group->findChildren<QRadioButton *>();
-    auto Follow = [Buttons] {
-        for (QRadioButton *Button : Buttons)
-            Button->setFocusPolicy(Button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
+    auto follow = [buttons] {
+        for (QRadioButton *button : buttons)
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     };
-    for (QRadioButton *Button : Buttons)
-        QObject::connect(Button, &QAbstractButton::toggled, Group, Follow);
-    Follow();
+    for (QRadioButton *button : buttons)
+        QObject::connect(button, &QAbstractButton::toggled, group, follow);
+    follow();
 }
 
 } // namespace
@@ -46,15 +46,15 @@ TMainForm::TMainForm(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setupUi(this);
     // Centred on the screen when first shown.
-    CentreFrame(this, poScreenCenter);
+    centreFrame(this, poScreenCenter);
     setUpFilePages();
-    KeepTabStopOnChecked(GroupBox1);
-    KeepTabStopOnChecked(GroupBox2);
-    ConnectHandlers();
+    keepTabStopOnChecked(GroupBox1);
+    keepTabStopOnChecked(GroupBox2);
+    connectHandlers();
     try {
         FormCreate();
-    } catch (const std::exception &E) {
-        Application->ShowException(E);
+    } catch (const std::exception &e) {
+        Application->ShowException(e);
     }
 }
 
@@ -62,12 +62,12 @@ TMainForm::~TMainForm()
 {
     try {
         FormDestroy();
-    } catch (const std::exception &E) {
-        Application->ShowException(E);
+    } catch (const std::exception &e) {
+        Application->ShowException(e);
     }
 }
 
-void TMainForm::ConnectHandlers()
+void TMainForm::connectHandlers()
 {
     connect(EndeBtn, &TImage::Click, this, &TMainForm::EndeBtnClick);
     connect(EndeBtnDown, &TImage::Click, this, &TMainForm::EndeBtnClick);
@@ -86,7 +86,7 @@ void TMainForm::ConnectHandlers()
     connect(GoBtn1, &TImage::MouseMove, this, &TMainForm::GoBtn1MouseMove);
     connect(GoBtn1, &TImage::MouseUp, this, &TMainForm::GoBtn1MouseUp);
     connect(wwwBtn, &QToolButton::clicked, this, &TMainForm::wwwBtnClick);
-    ConnectProgressPanel();
+    connectProgressPanel();
 
     connect(FilterComboBox1, &TFilterComboBox::Change, this, &TMainForm::FilterComboBox1Change);
     connect(JamShellList1, &TJamShellList::DblClick, this, &TMainForm::JamShellList1DblClick);
@@ -97,7 +97,7 @@ void TMainForm::ConnectHandlers()
     connect(JamShellList2, &TJamShellList::KeyPress, this, &TMainForm::JamShellList2KeyPress,
             Qt::DirectConnection);
 
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionCloseQuery);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::sessionCloseQuery);
 }
 
 void TMainForm::FormCreate()
@@ -122,24 +122,24 @@ void TMainForm::FormCloseQuery(bool &CanClose)
                                        MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
-void TMainForm::closeEvent(QCloseEvent *Event)
+void TMainForm::closeEvent(QCloseEvent *event)
 {
-    bool CanClose = true;
+    bool canClose = true;
     if (!Application->Terminating())
-        FormCloseQuery(CanClose);
-    Event->setAccepted(CanClose);
+        FormCloseQuery(canClose);
+    event->setAccepted(canClose);
 }
 
 // Logging off asks the same question, once: OK lets the session end the program when it says
 // so, Cancel refuses the log-off. A session that allows no question ends the program unasked.
-void TMainForm::SessionCloseQuery(QSessionManager &Manager)
+void TMainForm::sessionCloseQuery(QSessionManager &manager)
 {
-    if (!Manager.allowsInteraction())
+    if (!manager.allowsInteraction())
         return;
-    bool CanClose = true;
-    FormCloseQuery(CanClose);
-    if (CanClose)
-        Manager.release();
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        manager.release();
     else
-        Manager.cancel();
+        manager.cancel();
 }

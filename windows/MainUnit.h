@@ -16,7 +16,7 @@ class QSessionManager;
 class TFilePage;
 struct TMessage;
 
-// The main window: the three pages, the image buttons, the loaded recording.
+/// The main window: the three pages, the image buttons, the loaded recording.
 class TMainForm : public QMainWindow, private Ui::TMainForm
 {
     Q_OBJECT
@@ -30,13 +30,13 @@ public:
     TWaveData Wave;      // DataSize 0: nothing loaded
 
 protected:
-    void closeEvent(QCloseEvent *Event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void FormCreate();
     void FormDestroy();
     void FormCloseQuery(bool &CanClose);
-    void SessionCloseQuery(QSessionManager &Manager);
+    void sessionCloseQuery(QSessionManager &manager);
 
     // image buttons
     void EndeBtnClick();
@@ -56,7 +56,7 @@ private slots:
 
     // the progress panel
     void StatusBar1DrawPanel(TStatusBar *StatusBar, int Panel, const QRect &Rect,
-                             QPainter *Canvas);
+                             QPainter *canvas);
 
     // the open page and the play page
     void FilterComboBox1Change();
@@ -67,21 +67,21 @@ private slots:
     void JamShellList2KeyPress(QChar &Key);
 
 private:
-    void ConnectHandlers();
-    void ConnectProgressPanel();
-    void ShowAboutBox();
+    void connectHandlers();
+    void connectProgressPanel();
+    void showAboutBox();
     void SBarPaintMore();
-    void SetProStatus(qint32 Value);
-    void WMUser(TMessage &Message);
-    static void PressImageButton(TImage *Released, TImage *Pressed, bool &Flag);
-    static void FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y);
-    static void ReleaseImageButton(TImage *Released, TImage *Pressed, bool &Flag);
+    void SetProStatus(qint32 value);
+    void WMUser(TMessage &message);
+    static void pressImageButton(TImage *released, TImage *pressed, bool &flag);
+    static void followImageButton(TImage *released, TImage *pressed, bool flag, int x, int y);
+    static void releaseImageButton(TImage *released, TImage *pressed, bool &flag);
     void setUpFilePages();
     void loadFile(const QString &path);
     void playFile(const QString &path);
 
-    TPitchMode ChosenPitch() const;
-    TSpeedMode ChosenSpeed() const;
+    TPitchMode chosenPitch() const;
+    TSpeedMode chosenSpeed() const;
 
     TFilePage *m_openPage = nullptr;  // with JamShellTree1, JamShellList1 and their link
     TFilePage *m_playPage = nullptr;  // with JamShellTree2, JamShellList2 and their link
@@ -95,5 +95,5 @@ private:
     bool EndeBtnPressed = false;
 };
 
-// The main window, set at start-up and valid for the whole run.
+/// The main window, set at start-up and valid for the whole run.
 extern TMainForm *MainForm;

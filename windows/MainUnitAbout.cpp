@@ -7,19 +7,19 @@
 
 void TMainForm::ueberbtnClick()
 {
-    ShowAboutBox();
+    showAboutBox();
 }
 
 void TMainForm::ueberBtn2Click()
 {
-    ShowAboutBox();
+    showAboutBox();
 }
 
 // A new dialog for every click, so that the notice shows the year of this opening.
-void TMainForm::ShowAboutBox()
+void TMainForm::showAboutBox()
 {
     AboutBox = new TAboutBox(this);
-    ReleaseImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
+    releaseImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
     AboutBox->exec();
     delete AboutBox;
     AboutBox = nullptr;
@@ -27,5 +27,5 @@ void TMainForm::ShowAboutBox()
 
 void TMainForm::wwwBtnClick()
 {
-    ShellOpen(QString::fromLatin1(WebPageAddress));
+    shellOpen(QString::fromLatin1(WebPageAddress));
 }

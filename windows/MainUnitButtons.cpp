@@ -3,92 +3,92 @@
 
 namespace {
 
-void ShowPressed(TImage *Released, TImage *Pressed)
+void showPressed(TImage *released, TImage *pressed)
 {
     // The picture to be seen is shown before the other is hidden, so nothing flickers.
-    Pressed->show();
-    Released->hide();
+    pressed->show();
+    released->hide();
 }
 
-void ShowReleased(TImage *Released, TImage *Pressed)
+void showReleased(TImage *released, TImage *pressed)
 {
-    Released->show();
-    Pressed->hide();
+    released->show();
+    pressed->hide();
 }
 
 } // namespace
 
-void TMainForm::PressImageButton(TImage *Released, TImage *Pressed, bool &Flag)
+void TMainForm::pressImageButton(TImage *released, TImage *pressed, bool &flag)
 {
-    ShowPressed(Released, Pressed);
-    Flag = true;
+    showPressed(released, pressed);
+    flag = true;
 }
 
 // During a press the pressed picture shows exactly where a release would click.
-void TMainForm::FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y)
+void TMainForm::followImageButton(TImage *released, TImage *pressed, bool flag, int x, int y)
 {
-    if (!Flag)
+    if (!flag)
         return;
-    const bool Outside = X < 0 || X >= Released->width() || Y < 0 || Y >= Released->height();
-    if (Outside)
-        ShowReleased(Released, Pressed);
+    const bool outside = x < 0 || x >= released->width() || y < 0 || y >= released->height();
+    if (outside)
+        showReleased(released, pressed);
     else
-        ShowPressed(Released, Pressed);
+        showPressed(released, pressed);
 }
 
-void TMainForm::ReleaseImageButton(TImage *Released, TImage *Pressed, bool &Flag)
+void TMainForm::releaseImageButton(TImage *released, TImage *pressed, bool &flag)
 {
-    ShowReleased(Released, Pressed);
-    Flag = false;
+    showReleased(released, pressed);
+    flag = false;
 }
 
 void TMainForm::EndeBtnMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    PressImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
+    pressImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
 }
 
 void TMainForm::EndeBtnMouseMove(Qt::KeyboardModifiers, int X, int Y)
 {
-    FollowImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed, X, Y);
+    followImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed, X, Y);
 }
 
 void TMainForm::EndeBtnMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    ReleaseImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
+    releaseImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
 }
 
 void TMainForm::EndeBtnClick()
 {
-    ReleaseImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
+    releaseImageButton(EndeBtn, EndeBtnDown, EndeBtnPressed);
     close();
 }
 
 void TMainForm::ueberbtnMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    PressImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
+    pressImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
 }
 
 void TMainForm::ueberbtnMouseMove(Qt::KeyboardModifiers, int X, int Y)
 {
-    FollowImageButton(ueberbtn, ueberBtn2, ueberbtnPressed, X, Y);
+    followImageButton(ueberbtn, ueberBtn2, ueberbtnPressed, X, Y);
 }
 
 void TMainForm::ueberbtnMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    ReleaseImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
+    releaseImageButton(ueberbtn, ueberBtn2, ueberbtnPressed);
 }
 
 void TMainForm::GoBtn1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    PressImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
+    pressImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
 }
 
 void TMainForm::GoBtn1MouseMove(Qt::KeyboardModifiers, int X, int Y)
 {
-    FollowImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed, X, Y);
+    followImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed, X, Y);
 }
 
 void TMainForm::GoBtn1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    ReleaseImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
+    releaseImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
 }

@@ -27,7 +27,7 @@ void TMainForm::setUpFilePages()
 void TMainForm::loadFile(const QString &path)
 {
     const bool loaded = !path.isEmpty()
-        && LoadWaveFile(FileSystemPath(path), Wave.Data, Wave.DataSize, Wave.SampleRate,
+        && LoadWaveFile(fileSystemPath(path), Wave.Data, Wave.DataSize, Wave.SampleRate,
                         Wave.Channels, Wave.BitsPerSample);
     if (loaded)
         Application->MessageBox(LoadedText, LoadedCaption, MB_OK | MB_ICONINFORMATION);

@@ -15,56 +15,56 @@ const QColor Navy(0, 0, 128);
 
 // The bar covers L up to X2 = L + (R - L) * P div 100. Done in 64 bits so that no percentage
 // wraps, and kept inside the panel: a percentage outside 0 to 100 shows an empty or a full bar.
-QRect BarRect(const TRect &Panel, qint32 Percent)
+QRect barRect(const TRect &panel, qint32 percent)
 {
-    const qint64 Width = qint64(Panel.Right) - Panel.Left;
-    const qint64 X2 = Panel.Left + Width * Percent / 100;
-    const qint64 Right = std::clamp<qint64>(X2, Panel.Left, std::max(Panel.Left, Panel.Right));
-    if (Right <= Panel.Left || Panel.Bottom <= Panel.Top)
+    const qint64 width = qint64(panel.Right) - panel.Left;
+    const qint64 x2 = panel.Left + width * percent / 100;
+    const qint64 right = std::clamp<qint64>(x2, panel.Left, std::max(panel.Left, panel.Right));
+    if (right <= panel.Left || panel.Bottom <= panel.Top)
         return {};
-    return QRect(QPoint(Panel.Left, Panel.Top), QPoint(int(Right) - 1, Panel.Bottom - 1));
+    return QRect(QPoint(panel.Left, panel.Top), QPoint(int(right) - 1, panel.Bottom - 1));
 }
 
 }
 
-void TMainForm::ConnectProgressPanel()
+void TMainForm::connectProgressPanel()
 {
     connect(StatusBar1, &TStatusBar::drawPanel, this, &TMainForm::StatusBar1DrawPanel);
-    SetMessageHandler(this, WM_USER, [this](TMessage &Message) { WMUser(Message); });
+    setMessageHandler(this, WM_USER, [this](TMessage &message) { WMUser(message); });
 }
 
 void TMainForm::StatusBar1DrawPanel(TStatusBar *StatusBar, int Panel, const QRect &Rect,
-                                    QPainter *Canvas)
+                                    QPainter *canvas)
 {
     Q_UNUSED(StatusBar);
     Q_UNUSED(Panel);
-    const TRect Drawn = TRect::fromQRect(Rect);
-    Canvas->fillRect(BarRect(Drawn, ProStatus), Navy);
-    ProRect = Drawn;
+    const TRect drawn = TRect::fromQRect(Rect);
+    canvas->fillRect(barRect(drawn, ProStatus), Navy);
+    ProRect = drawn;
 }
 
 void TMainForm::SBarPaintMore()
 {
     // Only the bar's own rectangle is painted again; what lies under it is the shorter bar or
     // the same one, so nothing needs wiping out.
-    const QRect Bar = BarRect(ProRect, ProStatus);
-    if (!Bar.isEmpty())
-        StatusBar1->repaint(Bar);
+    const QRect bar = barRect(ProRect, ProStatus);
+    if (!bar.isEmpty())
+        StatusBar1->repaint(bar);
 }
 
-void TMainForm::SetProStatus(qint32 Value)
+void TMainForm::SetProStatus(qint32 value)
 {
-    if (Value < ProStatus) {
-        ProStatus = Value;
+    if (value < ProStatus) {
+        ProStatus = value;
         StatusBar1->repaint();
         return;
     }
-    ProStatus = Value;
+    ProStatus = value;
     SBarPaintMore();
 }
 
-void TMainForm::WMUser(TMessage &Message)
+void TMainForm::WMUser(TMessage &message)
 {
     // The percentage is the low 32 bits of WParam, read as a signed number.
-    SetProStatus(static_cast<qint32>(Message.WParam));
+    SetProStatus(static_cast<qint32>(message.WParam));
 }

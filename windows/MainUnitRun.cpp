@@ -17,7 +17,7 @@ const QString FailedText = QStringLiteral("Es ist ein Fehler aufgetreten...");
 
 } // namespace
 
-TPitchMode TMainForm::ChosenPitch() const
+TPitchMode TMainForm::chosenPitch() const
 {
     if (RadioButton1->isChecked())
         return pmHigher;
@@ -26,7 +26,7 @@ TPitchMode TMainForm::ChosenPitch() const
     return pmNormal;
 }
 
-TSpeedMode TMainForm::ChosenSpeed() const
+TSpeedMode TMainForm::chosenSpeed() const
 {
     if (RadioButton4->isChecked())
         return smSlower;
@@ -40,7 +40,7 @@ TSpeedMode TMainForm::ChosenSpeed() const
 // the run.
 void TMainForm::GoBtn1Click()
 {
-    ReleaseImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
+    releaseImageButton(GoBtn1, GoBtn1Down, GoBtn1Pressed);
     try {
         if (Wave.DataSize == 0) {
             Application->MessageBox(NothingLoadedText, QString(), MB_OK | MB_ICONERROR);
@@ -48,16 +48,16 @@ void TMainForm::GoBtn1Click()
         }
         if (!SaveDialog1.Execute())
             return;
-        const TPitchMode Pitch = ChosenPitch();
-        const TSpeedMode Speed = ChosenSpeed();
+        const TPitchMode pitch = chosenPitch();
+        const TSpeedMode speed = chosenSpeed();
         std::unique_ptr<std::uint8_t[]> OutData;
         std::int32_t OutSize = 0;
-        DistortWave(Wave, Pitch, Speed, OutData, OutSize);
-        const bool Saved = SaveWaveFile(FileSystemPath(SaveDialog1.FileName), OutData.get(),
+        DistortWave(Wave, pitch, speed, OutData, OutSize);
+        const bool saved = SaveWaveFile(fileSystemPath(SaveDialog1.FileName), OutData.get(),
                                         OutSize, Wave.SampleRate, Wave.Channels,
                                         Wave.BitsPerSample);
         OutData.reset();
-        if (Saved)
+        if (saved)
             Application->MessageBox(SavedText, SavedCaption, MB_OK | MB_ICONINFORMATION);
         else
             Application->MessageBox(NotSavedText, QString(), MB_OK | MB_ICONERROR);

@@ -43,5 +43,5 @@ void TPlayWavForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        CentreFrame(this, poDesktopCenter);
+        centreFrame(this, poDesktopCenter);
 }
