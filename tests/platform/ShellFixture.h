@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <sys/stat.h>
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 // A temporary folder with what a file list has to tell apart:
 //   Alpha/        folder, holds d.wav and the folder tief/
@@ -55,4 +58,33 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A test class of one shell control: before each test function a fresh folder as above and a
+// fresh control of the derived class's making; after it, neither is left.
+class TShellControlTest : public QObject {
+    Q_OBJECT
+
+protected:
+    virtual QWidget *MakeControl() = 0;  // m_files is there already
+
+    TShellFixture *m_files = nullptr;
+
+private slots:
+    void init()
+    {
+        m_files = new TShellFixture;
+        QVERIFY(m_files->IsValid());
+        m_control.reset(MakeControl());
+    }
+
+    void cleanup()
+    {
+        m_control.reset();
+        delete m_files;
+        m_files = nullptr;
+    }
+
+private:
+    std::unique_ptr<QWidget> m_control;
 };

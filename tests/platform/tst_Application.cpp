@@ -14,8 +14,8 @@
 #include "ModalDriver.h"
 #include "RxLabel.h"
 #include "SaveDialog.h"
+#include "TestFiles.h"
 #include "TestMain.h"
-#include "WaveBytes.h"
 
 namespace {
 
@@ -222,4 +222,4 @@ void TPlatformTest::captionHasAHighlightShadowUpLeft()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TPlatformTest)
-#include "tst_platform.moc"
+#include "tst_Application.moc"

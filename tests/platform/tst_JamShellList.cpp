@@ -47,12 +47,10 @@ QPoint InWindow(const TJamShellList &List, const QModelIndex &Index)
 }
 }
 
-class TJamShellListTest : public QObject {
+class TJamShellListTest : public TShellControlTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void masks_data();
     void masks();
     void foldersSortFirst();
@@ -73,30 +71,21 @@ private slots:
     void renameOntoExistingNameLosesNothing();
 
 private:
+    QWidget *MakeControl() override;
     void ShowList();
     void WaitListed();
     void Select(const QStringList &Names);
 
-    TShellFixture *m_files = nullptr;
-    TJamShellList *m_list = nullptr;
+    TJamShellList *m_list = nullptr;  // the fixture's control
 };
 
-void TJamShellListTest::init()
+QWidget *TJamShellListTest::MakeControl()
 {
-    m_files = new TShellFixture;
-    QVERIFY(m_files->IsValid());
     m_list = new TJamShellList;
     m_list->resize(500, 400);
     m_list->SetFilter(u"*.wav"_qs);
     m_list->SetFolder(m_files->Root());
-}
-
-void TJamShellListTest::cleanup()
-{
-    delete m_list;
-    m_list = nullptr;
-    delete m_files;
-    m_files = nullptr;
+    return m_list;
 }
 
 void TJamShellListTest::ShowList()

@@ -35,12 +35,10 @@ QString Native(const QString &Path)
 }
 }
 
-class TJamShellTreeTest : public QObject {
+class TJamShellTreeTest : public TShellControlTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void showsFoldersOnlyWithoutHidden();
     void rootedAtFileSystemRoot();
     void selectedFolder_data();
@@ -53,27 +51,18 @@ private slots:
     void linkTakesTreeFolderWhenJoined();
 
 private:
+    QWidget *MakeControl() override;
     void ShowTree();
 
-    TShellFixture *m_files = nullptr;
-    TJamShellTree *m_tree = nullptr;
+    TJamShellTree *m_tree = nullptr;  // the fixture's control
 };
 
-void TJamShellTreeTest::init()
+QWidget *TJamShellTreeTest::MakeControl()
 {
-    m_files = new TShellFixture;
-    QVERIFY(m_files->IsValid());
     QDir(m_files->Root()).mkpath(u"Ordner – 音"_qs);
     m_tree = new TJamShellTree;
     m_tree->resize(400, 300);
-}
-
-void TJamShellTreeTest::cleanup()
-{
-    delete m_tree;
-    m_tree = nullptr;
-    delete m_files;
-    m_files = nullptr;
+    return m_tree;
 }
 
 void TJamShellTreeTest::ShowTree()

@@ -4,6 +4,8 @@
 
 #include "MediaPlayer.h"
 #include "PlayerFixture.h"
+#include "TestFiles.h"
+#include "WaveBytes.h"
 
 using namespace PlayerFixture;
 
@@ -19,15 +21,7 @@ QString EnabledMask(const TMediaPlayer &Player)
 
 QByteArray WaveWithoutSamples()
 {
-    QByteArray bytes("RIFF");
-    PutLe(bytes, 36, 4);
-    bytes.append("WAVEfmt ");
-    for (auto [value, size] : {std::pair{16, 4}, {1, 2}, {1, 2}, {44100, 4}, {88200, 4}, {2, 2},
-                               {16, 2}})
-        PutLe(bytes, value, size);
-    bytes.append("data");
-    PutLe(bytes, 0, 4);
-    return bytes;
+    return AsQByteArray(wavebytes::PcmWave(1, 44100, 16, {}));
 }
 
 } // namespace

@@ -157,4 +157,4 @@ void TStatusBarTest::paintTouchingOnlyTextPanelSkipsOwnerDraw()
 }
 
 QTEST_MAIN(TStatusBarTest)
-#include "tst_statusbar.moc"
+#include "tst_StatusBar.moc"

@@ -2,11 +2,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include "SessionBus.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -34,23 +34,6 @@ struct TRecordingWindow
 bool haveSessionBus()
 {
     return QDBusConnection::sessionBus().isConnected();
-}
-
-// Calls the progress method the way another program would, with the tool from the desktop.
-QString callOverBus(qint64 wParam, qint64 lParam)
-{
-    QProcess gdbus;
-    gdbus.start(QStringLiteral("gdbus"),
-                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                 QString::fromLatin1(MessageBusService), QStringLiteral("--object-path"),
-                 QString::fromLatin1(MessageBusPath), QStringLiteral("--method"),
-                 QString::fromLatin1(MessageBusInterface) + QStringLiteral(".WMUser"),
-                 QStringLiteral("--"), QString::number(wParam), QString::number(lParam)});
-    // Our side of the call is answered by this thread's event loop, so wait while running it.
-    QDeadlineTimer deadline(10000);
-    while (gdbus.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
-    return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
 }
 
 }
@@ -154,8 +137,8 @@ void TWindowMessagesTest::busCallReachesWindowAndAnswersZero()
     });
     QVERIFY(ExportOnSessionBus(&window));
 
-    QCOMPARE(callOverBus(30, 0), QStringLiteral("(int64 0,)"));
-    QCOMPARE(callOverBus(Q_INT64_C(-5000000000), 99), QStringLiteral("(int64 0,)"));
+    QCOMPARE(CallOverBus(30, 0), QStringLiteral("(int64 0,)"));
+    QCOMPARE(CallOverBus(Q_INT64_C(-5000000000), 99), QStringLiteral("(int64 0,)"));
     QCOMPARE(taken, (QList<qint64>{30, Q_INT64_C(-5000000000)}));
 }
 
@@ -181,4 +164,4 @@ void TWindowMessagesTest::nameTakenByAnotherProgramLeavesWindowWorking()
 }
 
 QTEST_MAIN(TWindowMessagesTest)
-#include "tst_windowmessages.moc"
+#include "tst_WindowMessages.moc"

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 
 TModalDriver::TModalDriver()
@@ -144,33 +144,55 @@ TModalDriver::TSeen TModalDriver::Describe(QWidget *Modal) const
     return S;
 }
 
+QWidget *TModalDriver::Showing(int Number) const
+{
+    for (const TShowing &S : Showings)
+        if (S.Number == Number)
+            return S.Modal;
+    return nullptr;
+}
+
+// A showing ends when its modal hides; shown again, the same modal is a new showing.
+bool TModalDriver::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::Hide)
+        Showings.removeIf([Watched](const TShowing &S) { return S.Modal == Watched; });
+    return QObject::eventFilter(Watched, Event);
+}
+
 void TModalDriver::Poll()
 {
+    Showings.removeIf([](const TShowing &S) { return !S.Modal; });
     QWidget *Modal = QApplication::activeModalWidget();
-    if (!Modal || !Modal->isVisible() || Modal->property("TModalDriverSeen").toBool())
+    if (!Modal || !Modal->isVisible())
         return;
-    Modal->setProperty("TModalDriverSeen", true);
+    for (const TShowing &S : Showings)
+        if (S.Modal == Modal)
+            return;
+    const int Number = ++ShowingCount;
+    Showings.append({Modal, Number});
+    Modal->installEventFilter(this);
     TSeen S = Describe(Modal);
     S.Planned = !Answers.isEmpty();
     Seen.append(S);
-    const QPointer<QWidget> Guard(Modal);
     if (S.Planned) {
         if (OnShow)
             OnShow();
         // Answered from a timer of its own: an answer may open a further modal, and Qt does not
         // fire this polling timer again while its handler runs.
-        QTimer::singleShot(0, Modal, [Guard, Answer = Answers.takeFirst()] {
-            if (Guard)
-                Answer(Guard);
+        QTimer::singleShot(0, this, [this, Number, Answer = Answers.takeFirst()] {
+            if (QWidget *Shown = Showing(Number))
+                Answer(Shown);
         });
     }
     // Whatever is still shown a little later is closed: no box outlives a failed check.
-    QTimer::singleShot(S.Planned ? 3000 : 50, Modal, [Guard] {
-        if (!Guard || !Guard->isVisible() || QApplication::activeModalWidget() != Guard)
+    QTimer::singleShot(S.Planned ? 3000 : 50, this, [this, Number] {
+        QWidget *Shown = Showing(Number);
+        if (!Shown || QApplication::activeModalWidget() != Shown)
             return;
-        if (auto *Dialog = qobject_cast<QDialog *>(Guard.data()))
+        if (auto *Dialog = qobject_cast<QDialog *>(Shown))
             Dialog->reject();
         else
-            Guard->close();
+            Shown->close();
     });
 }

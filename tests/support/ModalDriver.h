@@ -5,14 +5,15 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
-
-class QFileDialog;
+#include <QWidget>
 
 // Answers the modal boxes and dialogs a test provokes, in the order planned, from a timer,
 // and closes any further one unconditionally, so that a failed check never leaves a test
-// hanging on a box.
+// hanging on a box. Each showing counts anew: the play dialog is one object shown again and
+// again, and a box shown over a dialog leaves the dialog's showing as it was.
 class TModalDriver : public QObject
 {
     Q_OBJECT
@@ -52,10 +53,21 @@ public:
     int Unplanned() const;
     QStringList Texts() const;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    struct TShowing {
+        QPointer<QWidget> Modal;
+        int Number;
+    };
+
     void Poll();
     TSeen Describe(QWidget *Modal) const;
+    QWidget *Showing(int Number) const;  // null once that showing has ended
 
     QTimer Timer;
     QList<TAnswer> Answers;
+    QList<TShowing> Showings;  // the modals shown now, oldest first
+    int ShowingCount = 0;
 };

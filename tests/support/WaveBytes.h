@@ -6,6 +6,8 @@
 #include <vector>
 
 // Builds RIFF files in memory, field by field, so that a test shows the bytes it is about.
+// Standard library only: the engine's tests, the fuzz seeds and the benchmarks use it as the
+// Qt tests do (through TestFiles.h).
 namespace wavebytes {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -45,6 +47,16 @@ inline Bytes Counting(std::size_t Count, std::uint8_t First = 0)
     Bytes bytes(Count);
     for (std::size_t i = 0; i < Count; ++i)
         bytes[i] = std::uint8_t(First + i);
+    return bytes;
+}
+
+// Bytes that differ from frame to frame over a whole recording, not only within 256 bytes,
+// so that any reordering of frames shows.
+inline Bytes Ramp(std::size_t Count)
+{
+    Bytes bytes(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        bytes[i] = std::uint8_t((i * 7 + i / 256) & 0xFF);
     return bytes;
 }
 
@@ -91,6 +103,24 @@ inline Bytes RiffDeclaring(std::string_view Form, std::uint32_t Declared, const 
 inline Bytes Riff(std::string_view Form, const Bytes &Body)
 {
     return RiffDeclaring(Form, std::uint32_t(4 + Body.size()), Body);
+}
+
+// A well-formed PCM WAV file: the form, the 16-byte fmt chunk, the data chunk.
+inline Bytes PcmWave(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits,
+                     const Bytes &Samples)
+{
+    return Riff("WAVE", Cat({Fmt(Channels, Rate, Bits), Chunk("data", Samples)}));
+}
+
+// The 44 bytes in front of the samples of such a file, for a writer that sends `DataBytes`
+// samples after them piece by piece (and the pad byte after odd data).
+inline Bytes PcmWaveHeader(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits,
+                           std::uint32_t DataBytes)
+{
+    // "WAVE" + fmt chunk + data chunk header + the samples and their pad
+    const std::uint32_t formSize = 4 + 24 + 8 + DataBytes + DataBytes % 2;
+    return RiffDeclaring("WAVE", formSize, Cat({Fmt(Channels, Rate, Bits), Text("data"),
+                                                U32(DataBytes)}));
 }
 
 } // namespace wavebytes

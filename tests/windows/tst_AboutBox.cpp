@@ -1,5 +1,4 @@
 #include <QDate>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,19 +10,10 @@
 
 #include "AboutBoxUnit.h"
 #include "Fonts.h"
+#include "UrlCatcher.h"
 #include "WebPage.h"
 
 namespace {
-
-// Stands in for the desktop: takes every address handed over for "http".
-class TUrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 QPushButton *button(QWidget *dialog, const char *name)
 {
@@ -69,13 +59,12 @@ void TAboutBoxTest::initTestCase()
 
 void TAboutBoxTest::init()
 {
-    m_catcher.urls.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
+    m_catcher.Start();
 }
 
 void TAboutBoxTest::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    m_catcher.Stop();
 }
 
 void TAboutBoxTest::yearReplacesFirstCapitalPlaceholder_data()
@@ -179,8 +168,8 @@ void TAboutBoxTest::webButtonHandsOverAddressEachClick()
     const QPoint centre = web->mapTo(&dialog, web->rect().center());
     for (int click = 1; click <= 3; ++click) {
         QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
-        QCOMPARE(m_catcher.urls.size(), click);
-        QCOMPARE(m_catcher.urls.last(), QUrl(QString::fromLatin1(WebPageAddress)));
+        QCOMPARE(m_catcher.Urls.size(), click);
+        QCOMPARE(m_catcher.Urls.last(), QUrl(QString::fromLatin1(WebPageAddress)));
         QVERIFY(dialog.isVisible());
     }
     QCOMPARE(dialog.result(), 0);
@@ -197,8 +186,8 @@ void TAboutBoxTest::webButtonHasFocusAndTakesEnter()
         QTest::keyClick(dialog.windowHandle(), key);
         QVERIFY(dialog.isVisible());
     }
-    QCOMPARE(m_catcher.urls.size(), 2);
-    QCOMPARE(m_catcher.urls.first(), QUrl(QString::fromLatin1(WebPageAddress)));
+    QCOMPARE(m_catcher.Urls.size(), 2);
+    QCOMPARE(m_catcher.Urls.first(), QUrl(QString::fromLatin1(WebPageAddress)));
 }
 
 void TAboutBoxTest::tabThenEnterAccepts()
@@ -210,7 +199,7 @@ void TAboutBoxTest::tabThenEnterAccepts()
     });
     QTimer::singleShot(3000, &dialog, &QDialog::reject);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(m_catcher.Urls.isEmpty());
 }
 
 void TAboutBoxTest::escapeDoesNotClose()
@@ -236,4 +225,4 @@ void TAboutBoxTest::closeBoxRejects()
 }
 
 QTEST_MAIN(TAboutBoxTest)
-#include "tst_aboutbox.moc"
+#include "tst_AboutBox.moc"

@@ -1,30 +1,20 @@
 // The About image button and the main window's web page button.
 #include <functional>
-#include <memory>
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include "AboutBoxUnit.h"
-#include "MainUnit.h"
+#include "MainFormFixture.h"
+#include "ModalDriver.h"
 #include "TestMain.h"
+#include "UrlCatcher.h"
 #include "WebPage.h"
 
 namespace {
-
-class TUrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-public slots:
-    void open(const QUrl &Url) { Urls.append(Url); }
-};
 
 // What the running dialog looked like, seen from inside its modal loop.
 struct TSeen
@@ -40,43 +30,35 @@ struct TSeen
 
 } // namespace
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void wwwBtnHandsOverAddressEachClick();
     void eachAboutClickShowsNewDialogAndDestroysIt_data();
     void eachAboutClickShowsNewDialogAndDestroysIt();
 
 private:
+    void BeforeShow() override;
+    void AfterClose() override;
     TSeen ClickAboutAndClose(const std::function<void()> &Click);
     QPoint InWindow(QWidget *Widget) const
     {
         return Widget->mapTo(Form.get(), Widget->rect().center());
     }
 
-    std::unique_ptr<TMainForm> Form;
     TUrlCatcher Catcher;
 };
 
-void TMainFormTest::init()
+void TMainFormTest::BeforeShow()
 {
-    Catcher.Urls.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &Catcher, "open");
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    Catcher.Start();
 }
 
-void TMainFormTest::cleanup()
+void TMainFormTest::AfterClose()
 {
-    MainForm = nullptr;
-    Form.reset();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    Catcher.Stop();
 }
 
 void TMainFormTest::wwwBtnHandsOverAddressEachClick()
@@ -97,7 +79,9 @@ void TMainFormTest::wwwBtnHandsOverAddressEachClick()
 TSeen TMainFormTest::ClickAboutAndClose(const std::function<void()> &Click)
 {
     TSeen Seen;
-    QTimer::singleShot(0, Form.get(), [this, &Seen] {
+    // Whatever goes wrong in here, the driver closes the dialog.
+    TModalDriver Driver;
+    Driver.Plan([this, &Seen](QWidget *) {
         Seen.Dialog = AboutBox;
         if (!AboutBox)
             return;
@@ -109,11 +93,6 @@ TSeen TMainFormTest::ClickAboutAndClose(const std::function<void()> &Click)
         AboutBox->findChild<QPushButton *>(QStringLiteral("BitBtnXP1"))->click();
         Seen.UrlsAfterWebClick = int(Catcher.Urls.size());
         AboutBox->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    });
-    // Whatever went wrong above, no dialog stays open.
-    QTimer::singleShot(3000, Form.get(), [] {
-        if (QWidget *Modal = QApplication::activeModalWidget())
-            Modal->close();
     });
     Click();
     return Seen;
@@ -155,4 +134,4 @@ void TMainFormTest::eachAboutClickShowsNewDialogAndDestroysIt()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_aboutbutton.moc"
+#include "tst_AboutButton.moc"

@@ -1,11 +1,9 @@
 // The image buttons under input routed through the window, as real mouse input is: a press
 // hides the released picture, and its moves and release must still reach the pair.
-#include <memory>
-
 #include <QSignalSpy>
 #include <QTest>
 
-#include "MainUnit.h"
+#include "MainFormFixture.h"
 #include "ModalDriver.h"
 #include "TestMain.h"
 
@@ -29,13 +27,11 @@ TLook Seen(const TPair &P)
 
 } // namespace
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void stateTable_data();
     void stateTable();
     void exitClickAsksWithTheButtonUp();
@@ -47,23 +43,7 @@ private:
     TPair Pair(const QString &Name);
     QList<TPair> AllPairs();
     QPoint InWindow(TImage *Picture, int X, int Y) const;
-
-    std::unique_ptr<TMainForm> Form;
 };
-
-void TMainFormTest::init()
-{
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-}
-
-void TMainFormTest::cleanup()
-{
-    MainForm = nullptr;
-    Form.reset();
-}
 
 TPair TMainFormTest::Pair(const QString &Name)
 {
@@ -236,4 +216,4 @@ void TMainFormTest::pressedPictureLeftDownStillClicks()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_imagebuttons.moc"
+#include "tst_ImageButtons.moc"

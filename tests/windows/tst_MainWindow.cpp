@@ -1,6 +1,5 @@
 // Start-up state, the close question and the filter boxes of the main window.
 #include <cstdlib>
-#include <memory>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,17 +7,15 @@
 #include <QTest>
 
 #include "JamShellList.h"
-#include "MainUnit.h"
+#include "MainFormFixture.h"
 #include "ModalDriver.h"
 #include "TestMain.h"
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startUpState();
     void closeQuestion_data();
     void closeQuestion();
@@ -30,24 +27,7 @@ private slots:
     void radioGroupsTakeFocusAtTheirCheckedButton();
     void imageButtonsBlendIntoWhatTheyStandOn_data();
     void imageButtonsBlendIntoWhatTheyStandOn();
-
-private:
-    std::unique_ptr<TMainForm> Form;
 };
-
-void TMainFormTest::init()
-{
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-}
-
-void TMainFormTest::cleanup()
-{
-    MainForm = nullptr;
-    Form.reset();
-}
 
 void TMainFormTest::startUpState()
 {
@@ -277,4 +257,4 @@ void TMainFormTest::imageButtonsBlendIntoWhatTheyStandOn()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_mainwindow.moc"
+#include "tst_MainWindow.moc"

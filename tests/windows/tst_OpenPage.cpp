@@ -10,8 +10,9 @@
 
 #include "JamShellList.h"
 #include "JamShellTree.h"
-#include "MainUnit.h"
+#include "MainFormFixture.h"
 #include "ModalDriver.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WaveBytes.h"
 
@@ -32,13 +33,14 @@ const TEntry Entries[] = {
 
 } // namespace
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
+public:
+    TMainFormTest() : TMainFormFixture(TShow::Active) {}
+
 private slots:
-    void init();
-    void cleanup();
     void activation_data();
     void activation();
     void refusedFileKeepsTheEarlierRecording();
@@ -46,6 +48,8 @@ private slots:
     void enterWhileRenamingGoesToTheEditor();
 
 private:
+    void BeforeShow() override;
+    void AfterClose() override { TempDir.reset(); }
     void ShowFolder(int Page, const QString &Sub, int Rows);
     QModelIndex Row(TJamShellList *List, const QString &Name) const;
     QPoint RowInWindow(TJamShellList *List, const QString &Name) const;
@@ -54,10 +58,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> TempDir;
     QDir Dir;
-    std::unique_ptr<TMainForm> Form;
 };
 
-void TMainFormTest::init()
+void TMainFormTest::BeforeShow()
 {
     TempDir = std::make_unique<QTemporaryDir>();
     Dir = QDir(TempDir->path());
@@ -68,22 +71,11 @@ void TMainFormTest::init()
             continue;
         }
         Dir.mkpath(QFileInfo(Dir.filePath(Name)).path());
-        const QByteArray Bytes = E.Bytes ? PcmWaveBytes(1, 8, 8000, RampSamples(E.Bytes))
-                                         : QByteArray("RIFF und kein WAVE");
+        const QByteArray Bytes =
+            E.Bytes ? AsQByteArray(wavebytes::PcmWave(1, 8000, 8, wavebytes::Ramp(E.Bytes)))
+                    : QByteArray("RIFF und kein WAVE");
         QVERIFY(WriteFile(Dir.filePath(Name), Bytes));
     }
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
-    Form->show();
-    QApplication::setActiveWindow(Form.get());
-    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-}
-
-void TMainFormTest::cleanup()
-{
-    MainForm = nullptr;
-    Form.reset();
-    TempDir.reset();
 }
 
 void TMainFormTest::ShowFolder(int Page, const QString &Sub, int Rows)
@@ -245,4 +237,4 @@ void TMainFormTest::enterWhileRenamingGoesToTheEditor()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_openpage.moc"
+#include "tst_OpenPage.moc"

@@ -12,11 +12,12 @@
 #include "FilePath.h"
 #include "JamShellList.h"
 #include "JamShellTree.h"
-#include "MainUnit.h"
+#include "MainFormFixture.h"
 #include "MediaPlayer.h"
-#include "ModalScript.h"
+#include "ModalDriver.h"
 #include "PlayWavFUnit.h"
 #include "PlayerFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WaveBytes.h"
 
@@ -65,13 +66,15 @@ private:
 
 Q_DECLARE_METATYPE(TActivation)
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
+public:
+    TMainFormTest() : TMainFormFixture(TShow::Active) {}
+
 private slots:
-    void init();
-    void cleanup();
+    void initTestCase();
     void folderOpensInListAndTree_data();
     void folderOpensInListAndTree();
     void nothingSelectedDoesNothing();
@@ -84,20 +87,26 @@ private slots:
     void playingLeavesTheLoadedRecording();
 
 private:
+    void BeforeShow() override;
+    void AfterShow() override;
+    void AfterClose() override;
     bool Select(const QString &Name);
     void Activate(TActivation How);
     void ClickIn(QWidget *Window, QWidget *Target);
     QString InDir(const QString &Name) const { return QDir(TempDir->path()).filePath(Name); }
 
     std::unique_ptr<QTemporaryDir> TempDir;
-    std::unique_ptr<TMainForm> Form;
     std::unique_ptr<TPlayWavForm> PlayForm;
 };
 
-void TMainFormTest::init()
+void TMainFormTest::initTestCase()
 {
     if (!PlayerFixture::SoundServerReachable())
         QSKIP("needs the test session's sound server (scripts/test-session)");
+}
+
+void TMainFormTest::BeforeShow()
+{
     TempDir = std::make_unique<QTemporaryDir>();
     QVERIFY(TempDir->isValid());
     QVERIFY(PlayerFixture::WriteToneWave(InDir("ton.wav"), 22050));  // 0.5 s
@@ -106,25 +115,23 @@ void TMainFormTest::init()
     QVERIFY(QDir(TempDir->path()).mkdir("Ordner"));
     QVERIFY(PlayerFixture::WriteToneWave(InDir("Ordner/drin.wav"), 4410));
 
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
     PlayForm = std::make_unique<TPlayWavForm>();
     PlayWavForm = PlayForm.get();
     Form->PageControl2->setCurrentWidget(Form->TabSheet3);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+}
+
+void TMainFormTest::AfterShow()
+{
     Form->JamShellTree2->SetSelectedFolder(TempDir->path());
     QTRY_COMPARE(Form->JamShellList2->Folder(), QDir::toNativeSeparators(TempDir->path()));
     QTRY_VERIFY(Select("ton.wav"));
     Form->JamShellList2->clearSelection();
 }
 
-void TMainFormTest::cleanup()
+void TMainFormTest::AfterClose()
 {
     PlayWavForm = nullptr;
     PlayForm.reset();
-    MainForm = nullptr;
-    Form.reset();
     TempDir.reset();
 }
 
@@ -177,7 +184,7 @@ void TMainFormTest::folderOpensInListAndTree_data()
 void TMainFormTest::folderOpensInListAndTree()
 {
     QFETCH(TActivation, How);
-    TModalScript Driver;
+    TModalDriver Driver;
     QVERIFY(Select("Ordner"));
     Activate(How);
     const QString Folder = QDir::toNativeSeparators(InDir("Ordner"));
@@ -191,7 +198,7 @@ void TMainFormTest::folderOpensInListAndTree()
 
 void TMainFormTest::nothingSelectedDoesNothing()
 {
-    TModalScript Driver;
+    TModalDriver Driver;
     TPlayLog Log(PlayWavForm);
     QCOMPARE(Form->JamShellList2->SelCount(), 0);
     Activate(TActivation::EnterKey);
@@ -211,7 +218,7 @@ void TMainFormTest::enterWhileRenamingPlaysNothing()
     auto *Editor = List->findChild<QLineEdit *>();
     QVERIFY(Editor);
     Editor->setText("neu.wav");
-    TModalScript Driver;
+    TModalDriver Driver;
     TPlayLog Log(PlayWavForm);
     QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
     QVERIFY(!List->IsEditing());
@@ -235,7 +242,7 @@ void TMainFormTest::playStepsInOrder()
     QFETCH(bool, CloseButton);
     TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
     const QString Path = QDir::toNativeSeparators(InDir("ton.wav"));
-    TModalScript Driver;
+    TModalDriver Driver;
     TPlayLog Log(PlayWavForm);
     bool Checked = false;
     Driver.Plan([&](QWidget *Modal) {
@@ -282,14 +289,14 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
         QCOMPARE(Form->JamShellList2->Filter(), QStringLiteral("*.*"));
     }
     TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    TModalScript Driver;
+    TModalDriver Driver;
     TPlayLog Log(PlayWavForm);
     Driver.PlanOk();
     QTRY_VERIFY(Select(Name));
     Activate(TActivation::EnterKey);
     QTRY_COMPARE(Driver.Seen.size(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    const TModalScript::TSeen Box = Driver.Seen[0];
+    const TModalDriver::TSeen Box = Driver.Seen[0];
     QCOMPARE(Box.Kind, QStringLiteral("box"));
     QCOMPARE(Box.Caption, ErrorCaption);
     QCOMPARE(Box.Icon, QMessageBox::Critical);
@@ -309,13 +316,13 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
     QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
     QCOMPARE(Driver.Seen[1].Kind, DialogKind);
     QCOMPARE(Log.Steps, QStringList({"stopped", "shown", "hidden", "closed"}));
-    QCOMPARE(Driver.Unanswered(), 0);
+    QCOMPARE(Driver.Unplanned(), 0);
 }
 
 void TMainFormTest::sameFileTwiceOpensAfresh()
 {
     TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    TModalScript Driver;
+    TModalDriver Driver;
     qint64 SecondLength = -1, SecondPosition = -1;
     Driver.Plan([&](QWidget *) {
         ClickIn(PlayWavForm, Player->Button(btNext));
@@ -338,21 +345,21 @@ void TMainFormTest::sameFileTwiceOpensAfresh()
     QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
     QCOMPARE(SecondLength, 1000);
     QCOMPARE(SecondPosition, 0);
-    QCOMPARE(Driver.Unanswered(), 0);
+    QCOMPARE(Driver.Unplanned(), 0);
 }
 
 void TMainFormTest::playingLeavesTheLoadedRecording()
 {
     // Loaded on the open page: a ramp, unlike the played tone in every byte.
     const QString Source = InDir("quelle.wav");
-    QVERIFY(WriteFile(Source, PcmWaveBytes(2, 16, 12345, RampSamples(4 * 1234))));
+    QVERIFY(WriteFile(Source, wavebytes::PcmWave(2, 12345, 16, wavebytes::Ramp(4 * 1234))));
     TWaveData &W = Form->Wave;
     QVERIFY(LoadWaveFile(FileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
                          W.BitsPerSample));
     const std::uint8_t *Block = W.Data.get();
     const QByteArray Loaded(reinterpret_cast<const char *>(Block), W.DataSize);
 
-    TModalScript Driver;
+    TModalDriver Driver;
     Driver.Plan([&](QWidget *) {
         ClickIn(PlayWavForm, PlayWavForm->MediaPlayer1->Button(btPlay));
         QTest::qWait(100);
@@ -380,7 +387,7 @@ void TMainFormTest::playingLeavesTheLoadedRecording()
     QTRY_COMPARE(Driver.Seen.size(), 3);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(ReadFile(InDir("ziel.wav")), ReadFile(Expected));
-    QCOMPARE(Driver.Unanswered(), 0);
+    QCOMPARE(Driver.Unplanned(), 0);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

@@ -1,6 +1,5 @@
 // The progress panel of the main window's status bar, set by the progress message.
 #include <climits>
-#include <memory>
 
 #include <QDBusConnection>
 #include <QPainter>
@@ -9,7 +8,8 @@
 #include <QThread>
 #include <QTest>
 
-#include "MainUnit.h"
+#include "MainFormFixture.h"
+#include "SessionBus.h"
 #include "StatusBar.h"
 #include "TestMain.h"
 #include "WindowMessages.h"
@@ -57,22 +57,6 @@ QRect ExpectedBar(const TRect &Panel, qint64 Percent)
     return QRect(Panel.Left, Panel.Top, int(Columns), Panel.Bottom - Panel.Top);
 }
 
-QString CallOverBus(qint64 WParam, qint64 LParam)
-{
-    QProcess Gdbus;
-    Gdbus.start(QStringLiteral("gdbus"),
-                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                 QString::fromLatin1(MessageBusService), QStringLiteral("--object-path"),
-                 QString::fromLatin1(MessageBusPath), QStringLiteral("--method"),
-                 QString::fromLatin1(MessageBusInterface) + QStringLiteral(".WMUser"),
-                 QStringLiteral("--"), QString::number(WParam), QString::number(LParam)});
-    // The answer comes from this thread's event loop, so keep it running while gdbus waits.
-    QDeadlineTimer Deadline(10000);
-    while (Gdbus.state() != QProcess::NotRunning && !Deadline.hasExpired())
-        QTest::qWait(10);
-    return QString::fromUtf8(Gdbus.readAllStandardOutput()).trimmed();
-}
-
 // Starts the program with Changes in its environment and lets it run a while. Returns whether
 // it was still running then, and what it wrote to its error output.
 bool ProgramKeepsRunning(const QProcessEnvironment &Changes, QString *Errors)
@@ -95,14 +79,15 @@ bool ProgramKeepsRunning(const QProcessEnvironment &Changes, QString *Errors)
 
 } // namespace
 
-class TMainFormTest : public QObject
+// Each test shows the window itself: a message may come before the first paint.
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+public:
+    TMainFormTest() : TMainFormFixture(TShow::No) {}
 
+private slots:
     void newWindowShowsEmptyPanels();
     void repaintsOnlyWhatTheNewValueNeeds_data();
     void repaintsOnlyWhatTheNewValueNeeds();
@@ -117,27 +102,18 @@ private slots:
     void runsQuietlyWithoutASessionBus();
 
 private:
+    void AfterClose() override;
     QImage Screen() const;
     int BarPixelsOnScreen() const;
     void Send(qint64 Value) { SendMessage(Form.get(), WM_USER, Value, 0); }
-
-    std::unique_ptr<TMainForm> Form;
 };
 
-void TMainFormTest::init()
-{
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
-}
-
-void TMainFormTest::cleanup()
+void TMainFormTest::AfterClose()
 {
     if (QDBusConnection::sessionBus().isConnected()) {
         QDBusConnection::sessionBus().unregisterObject(QString::fromLatin1(MessageBusPath));
         QDBusConnection::sessionBus().unregisterService(QString::fromLatin1(MessageBusService));
     }
-    MainForm = nullptr;
-    Form.reset();
 }
 
 // What the status bar shows on screen now, partial paints included (a grab would paint anew).
@@ -362,4 +338,4 @@ void TMainFormTest::runsQuietlyWithoutASessionBus()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_progresspanel.moc"
+#include "tst_ProgressPanel.moc"

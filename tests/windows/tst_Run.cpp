@@ -9,8 +9,9 @@
 #include <QTest>
 
 #include "FilePath.h"
-#include "MainUnit.h"
+#include "MainFormFixture.h"
 #include "ModalDriver.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WaveBytes.h"
 
@@ -34,13 +35,11 @@ long long ResidentBytes()
 
 } // namespace
 
-class TMainFormTest : public QObject
+class TMainFormTest : public TMainFormFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void modesFromRadioButtons_data();
     void modesFromRadioButtons();
     void modesReadOnceTheTargetIsChosen();
@@ -52,42 +51,32 @@ private slots:
     void repeatedRunsReleaseTheirBlocks();
 
 private:
+    void BeforeShow() override;
+    void AfterClose() override { TempDir.reset(); }
     void Load(int Channels, int Bits, int Rate, int Bytes);
     void FakeHugeRecording();
     void ClickGo();
     QByteArray EngineResult(TPitchMode Pitch, TSpeedMode Speed);
     QString InDir(const QString &Name) const { return Dir.filePath(Name); }
 
-    std::unique_ptr<TMainForm> Form;
     std::unique_ptr<QTemporaryDir> TempDir;
     QDir Dir;
 };
 
-void TMainFormTest::init()
+void TMainFormTest::BeforeShow()
 {
     TempDir = std::make_unique<QTemporaryDir>();
     QVERIFY(TempDir->isValid());
     Dir = QDir(TempDir->path());
-    Form = std::make_unique<TMainForm>();
-    MainForm = Form.get();
     // The save dialog opens in the scratch folder, so typed names land there.
     Form->SaveDialog1.InitialDir = Dir.path();
     Form->PageControl2->setCurrentWidget(Form->TabSheet2);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-}
-
-void TMainFormTest::cleanup()
-{
-    MainForm = nullptr;
-    Form.reset();
-    TempDir.reset();
 }
 
 void TMainFormTest::Load(int Channels, int Bits, int Rate, int Bytes)
 {
     const QString Source = InDir(QStringLiteral("quelle.wav"));
-    QVERIFY(WriteFile(Source, PcmWaveBytes(Channels, Bits, Rate, RampSamples(Bytes))));
+    QVERIFY(WriteFile(Source, wavebytes::PcmWave(Channels, Rate, Bits, wavebytes::Ramp(Bytes))));
     TWaveData &W = Form->Wave;
     QVERIFY(LoadWaveFile(FileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
                          W.BitsPerSample));
@@ -360,4 +349,4 @@ void TMainFormTest::repeatedRunsReleaseTheirBlocks()
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
-#include "tst_run.moc"
+#include "tst_Run.moc"
