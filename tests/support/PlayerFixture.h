@@ -12,7 +12,6 @@
 #include <QStringList>
 
 #include "TestFiles.h"
-#include "WaveBytes.h"
 
 namespace PlayerFixture {
 
