@@ -1,44 +1,21 @@
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
 #include "Application.h"
-#include "Fonts.h"
 #include "MainUnit.h"
 #include "PlayWavFUnit.h"
-#include "WindowMessages.h"
-
-namespace {
-
-// Qt's own texts (file dialog, buttons) in the desktop's language; the program's own are German.
-void LoadQtTranslations(TApplication &App)
-{
-    auto *Translator = new QTranslator(&App);
-    if (Translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        App.installTranslator(Translator);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
-    TApplication App(argc, argv);
-    App.Title = QStringLiteral("Sprach-Knautscher 1.0");
-    App.setDesktopFileName(QStringLiteral("knautscher"));
-    LoadQtTranslations(App);
-    InstallFontSubstitutes();
+    TApplication app(argc, argv);
+    app.Title = QStringLiteral("Sprach-Knautscher 1.0");
 
-    TMainForm MainWindow;
-    MainForm = &MainWindow;
-    // Boxes and dialogs carry the program's icon too.
-    App.setWindowIcon(MainWindow.windowIcon());
-    TPlayWavForm PlayWindow;  // hidden until a file is played
-    PlayWavForm = &PlayWindow;
-    ExportOnSessionBus(&MainWindow);
-    MainWindow.show();
-    const int Result = App.exec();
+    TMainForm mainWindow;
+    MainForm = &mainWindow;
+    app.setMainForm(&mainWindow);
+    TPlayWavForm playWindow;  // hidden until a file is played
+    PlayWavForm = &playWindow;
+
+    mainWindow.show();
+    const int result = app.exec();
     PlayWavForm = nullptr;
     MainForm = nullptr;
-    return Result;
+    return result;
 }

@@ -6,6 +6,13 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
+# A build started from here is a make inside this one, and each of its levels would announce
+# every folder it enters and leaves.
+MAKEFLAGS += --no-print-directory
+# The program's build reports the targets it finishes, not every file it compiles; warnings
+# and errors still show in full.
+CONFIGURE = cmake -DCMAKE_RULE_MESSAGES=OFF
+
 .PHONY: all run test bench fuzz screenshot install build deps-run deps-test clean
 
 all: build
@@ -17,17 +24,19 @@ deps-test:
 
 # The program alone: running it needs none of the test packages.
 build: deps-run
-	cmake -S . -B $(BUILD) -DKNAUTSCHER_TESTS=OFF >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "Building $(BUILD)/Knautscher"
+	@$(CONFIGURE) -S . -B $(BUILD) -DKNAUTSCHER_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/Knautscher
+	@echo "Starting $(BUILD)/Knautscher"
+	@$(BUILD)/Knautscher
 
 # Every test through ctest, then once more under ASan + UBSan, then a short fuzz run.
 test: deps-test
-	cmake -S . -B $(BUILD) -DKNAUTSCHER_TESTS=ON >/dev/null
+	$(CONFIGURE) -S . -B $(BUILD) -DKNAUTSCHER_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DKNAUTSCHER_TESTS=ON -DKNAUTSCHER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DKNAUTSCHER_TESTS=ON -DKNAUTSCHER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	FUZZ_SECONDS=30 $(MAKE) --no-print-directory fuzz-if-clang
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

@@ -2,9 +2,17 @@
 
 #include <new>
 
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTranslator>
 #include <QWidget>
+
+#include "Fonts.h"
+#include "WindowMessages.h"
 
 TApplication *Application = nullptr;
 
@@ -12,10 +20,12 @@ namespace {
 
 const QString DefaultCaption = QStringLiteral("Fehler");
 const QString OutOfMemoryText = QStringLiteral("Zu wenig Arbeitsspeicher");
+const QString UnknownErrorText = QStringLiteral("Unbekannter Fehler");
+const QString DesktopEntry = QStringLiteral("knautscher");
 
-QMessageBox::Icon IconOf(int Flags)
+QMessageBox::Icon iconOf(int flags)
 {
-    switch (Flags & 0xF0) {
+    switch (flags & 0xF0) {
     case MB_ICONERROR:
         return QMessageBox::Critical;
     case MB_ICONINFORMATION:
@@ -25,12 +35,21 @@ QMessageBox::Icon IconOf(int Flags)
     }
 }
 
+QWidget *ownerWindow()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     Application = this;
+    setDesktopFileName(DesktopEntry);
+    loadQtTranslations();
+    InstallFontSubstitutes();
 }
 
 TApplication::~TApplication()
@@ -38,48 +57,76 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-int TApplication::MessageBox(const QString &Text, const QString &Caption, int Flags)
+// Qt's own texts (file dialog, buttons) in the desktop's language; the program's own are German.
+void TApplication::loadQtTranslations()
 {
-    QWidget *Owner = activeModalWidget() ? activeModalWidget() : activeWindow();
-    QMessageBox Box(IconOf(Flags), Caption.isEmpty() ? DefaultCaption : Caption, Text,
-                    QMessageBox::NoButton, Owner);
-    Box.setWindowModality(Qt::ApplicationModal);
-    QPushButton *Ok = Box.addButton(QMessageBox::Ok);
-    Box.setDefaultButton(Ok);
-    if ((Flags & 0x0F) == MB_OKCANCEL)
-        Box.setEscapeButton(Box.addButton(QMessageBox::Cancel));
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
     else
-        Box.setEscapeButton(Ok);
-    Box.exec();
-    return Box.clickedButton() == Ok ? IDOK : IDCANCEL;
+        delete translator;
 }
 
-void TApplication::ShowException(const std::exception &E)
+void TApplication::setMainForm(QWidget *form)
 {
-    if (dynamic_cast<const std::bad_alloc *>(&E))
-        ShowErrorText(OutOfMemoryText);
-    else
-        ShowErrorText(QString::fromUtf8(E.what()));
+    // The taskbar entry reads the application's title; the title bar, the window's caption.
+    form->setWindowIconText(Title);
+    setWindowIcon(form->windowIcon());
+    ExportOnSessionBus(form);
 }
 
-void TApplication::ShowErrorText(const QString &Text)
+int TApplication::MessageBox(const QString &text, const QString &caption, int flags)
 {
-    QWidget *Owner = activeModalWidget() ? activeModalWidget() : activeWindow();
-    QMessageBox Box(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
-    Box.setWindowModality(Qt::ApplicationModal);
-    Box.exec();
+    QMessageBox box(iconOf(flags), caption.isEmpty() ? DefaultCaption : caption, text,
+                    QMessageBox::NoButton, ownerWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton *ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    if ((flags & 0x0F) == MB_OKCANCEL)
+        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    else
+        box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == ok ? IDOK : IDCANCEL;
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        showErrorText(OutOfMemoryText);
+    else
+        showErrorText(QString::fromUtf8(error.what()));
+}
+
+void TApplication::showErrorText(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok, ownerWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
 }
 
 // Exceptions must not cross the event loop: whatever a handler lets escape is reported here
 // and the program goes on.
-bool TApplication::notify(QObject *Receiver, QEvent *Event)
+bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(Receiver, Event);
-    } catch (const std::exception &E) {
-        ShowException(E);
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowException(error);
     } catch (...) {
-        ShowErrorText(QStringLiteral("Unbekannter Fehler"));
+        showErrorText(UnknownErrorText);
     }
     return false;
+}
+
+// The session manager's order to end arrives as a request to quit, which closes every window.
+// Whether the program may end was asked when the session was about to end; asking again here
+// could only keep the process alive against the session's order.
+bool TApplication::event(QEvent *event)
+{
+    if (event->type() != QEvent::Quit)
+        return QApplication::event(event);
+    const QScopedValueRollback<bool> ending(m_terminating, true);
+    return QApplication::event(event);
 }

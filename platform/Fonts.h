@@ -2,6 +2,6 @@
 
 // The window descriptions name the fonts of the desktop they were drawn on; their fixed sizes
 // fit only fonts of the same widths. Maps those names onto free fonts with matching metrics,
-// where installed. Call once at start-up, before any window is created; calling it again
-// changes nothing.
+// where installed. The application object calls it when it is created, before any window;
+// calling it again changes nothing.
 void InstallFontSubstitutes();

@@ -71,6 +71,13 @@ bool TImage::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched != CaptureWindow)
         return QLabel::eventFilter(Watched, Event);
     switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        EndStaleCapture(static_cast<QMouseEvent *>(Event));
+        break;
+    case QEvent::WindowBlocked:
+        // A modal window now takes the pointer: this press's release will not come here.
+        EndCapture();
+        break;
     case QEvent::MouseMove:
         CapturedMove(static_cast<QMouseEvent *>(Event));
         break;
@@ -82,6 +89,15 @@ bool TImage::eventFilter(QObject *Watched, QEvent *Event)
     }
     // Qt routes the event on as usual, so its own bookkeeping of the press stays right.
     return false;
+}
+
+// A first button going down starts a new press, so the one this capture follows has ended
+// with its release lost; left open, the capture would take the new press's release as well
+// and click a second time.
+void TImage::EndStaleCapture(QMouseEvent *Event)
+{
+    if ((Event->buttons() & ~Event->button()) == Qt::NoButton)
+        EndCapture();
 }
 
 void TImage::CapturedMove(QMouseEvent *Event)

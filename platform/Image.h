@@ -9,7 +9,8 @@ class QWindow;
 // The picture control of the image buttons. A press starts a capture: the press's moves
 // and its release reach this picture's MouseMove and MouseUp, in its own coordinates, even
 // when the MouseDown handler has hidden it. A left press released inside the picture raises
-// Click, before MouseUp.
+// Click, before MouseUp. A capture whose release is lost (a modal window took it) ends as the
+// modal window opens, at the next press, or at a move with no button held.
 class TImage : public QLabel
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ protected:
 private:
     void StartCapture(Qt::MouseButton Button);
     void EndCapture();
+    void EndStaleCapture(QMouseEvent *Event);
     void CapturedMove(QMouseEvent *Event);
     void CapturedRelease(QMouseEvent *Event);
 

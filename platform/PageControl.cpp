@@ -1,10 +1,39 @@
 #include "PageControl.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTabBar>
 
 namespace {
+
+// Tabs 23 high, the pages 2 below them and 4 from the other edges: a page control of
+// 622 x 416 has pages of 614 x 387.
+constexpr int TabHeight = 23;
+constexpr int BelowTabs = 2;
+constexpr int PageBorder = 4;
+
+// Places the pages by those measures instead of the style's own margins; the tabs stand on
+// top, as they always do here.
+class TPageControlStyle : public QProxyStyle
+{
+public:
+    // The application's style in all else.
+    TPageControlStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    QRect subElementRect(SubElement Element, const QStyleOption *Option,
+                         const QWidget *Widget) const override
+    {
+        if (Element != SE_TabWidgetTabContents)
+            return QProxyStyle::subElementRect(Element, Option, Widget);
+        const QRect Tabs = QProxyStyle::subElementRect(SE_TabWidgetTabBar, Option, Widget);
+        QRect Pages = Option->rect.adjusted(PageBorder, 0, -PageBorder, -PageBorder);
+        Pages.setTop(Tabs.bottom() + 1 + BelowTabs);
+        return Pages;
+    }
+};
 
 // Tabs that light up under the pointer; the selected tab already stands out.
 class THotTrackTabBar : public QTabBar
@@ -13,6 +42,11 @@ public:
     explicit THotTrackTabBar(QWidget *parent) : QTabBar(parent) { setMouseTracking(true); }
 
 protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return {QTabBar::tabSizeHint(index).width(), TabHeight};
+    }
+
     void mouseMoveEvent(QMouseEvent *event) override
     {
         SetHot(tabAt(event->position().toPoint()));
@@ -55,4 +89,7 @@ TPageControl::TPageControl(QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBar(new THotTrackTabBar(this));
+    auto *Style = new TPageControlStyle;
+    Style->setParent(this);
+    setStyle(Style);
 }

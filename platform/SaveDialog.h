@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// The save dialog of the distortion run: asks before an existing file is replaced, adds the
-// default extension to a name typed without one, and shows its filter's files in any letter
-// case. The name chosen last stays in FileName and is offered again next time.
+// The save dialog of the distortion run: opens a folder whose name is typed, asks before an
+// existing file is replaced, adds the default extension to a name typed without one (taking the
+// file of that name in another letter case where the folder has one), and shows its filter's
+// files in any letter case. The name chosen last stays in FileName and is offered again next
+// time.
 class TSaveDialog
 {
 public:

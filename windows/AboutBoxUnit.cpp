@@ -2,10 +2,10 @@
 
 #include <QDate>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 
+#include "Application.h"
+#include "FormPosition.h"
 #include "ShellExecute.h"
 #include "WebPage.h"
 
@@ -53,6 +53,11 @@ void TAboutBox::BitBtnXP1Click()
     ShellOpen(QString::fromLatin1(WebPageAddress));
 }
 
+void TAboutBox::reject()
+{
+    done(mrCancel);
+}
+
 void TAboutBox::keyPressEvent(QKeyEvent *event)
 {
     // There is no cancel button, so Escape does nothing here.
@@ -63,22 +68,10 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// In the middle of the screen; a dialog left to itself would centre on its owner.
 void TAboutBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        centreOnScreen();
+        CentreFrame(this, poScreenCenter);
     QDialog::showEvent(event);
-}
-
-void TAboutBox::centreOnScreen()
-{
-    // The whole window, frame included, in the middle of the screen; a dialog left to itself
-    // would centre on its owner.
-    const QScreen *target = screen();
-    if (!target)
-        return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect outer = QRect(QPoint(0, 0), size()).marginsAdded(frame);
-    outer.moveCenter(target->availableGeometry().center());
-    move(outer.topLeft());
 }

@@ -19,6 +19,9 @@ class TAboutBox : public QDialog, private Ui::TAboutBox
 public:
     explicit TAboutBox(QWidget *owner = nullptr);
 
+    // The close box and Alt+F4 end the showing with the modal result mrCancel.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -26,9 +29,6 @@ protected:
 private slots:
     void FormCreate();
     void BitBtnXP1Click();
-
-private:
-    void centreOnScreen();
 };
 
 // The information dialog while it is shown.

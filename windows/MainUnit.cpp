@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSessionManager>
 
 #include "Application.h"
-#include "JamShellLink.h"
+#include "FormPosition.h"
 
 TMainForm *MainForm = nullptr;
 
@@ -21,13 +21,6 @@ namespace {
 const QString CloseQuestionText =
     QStringLiteral("Hiermit beenden Sie das Programm! Alle nicht gespeicherten Daten gehen verloren!");
 const QString CloseQuestionCaption = QStringLiteral("Programm beenden");
-
-const QString FileTypes = QStringLiteral("WAV-Dateien|*.wav|Alle Dateien(*.*)|*.*");
-const QString StartMask = QStringLiteral("*.wav");
-
-// The tree's share of the height as the window description lays it out; a splitter takes
-// its sizes only from code.
-constexpr int TreeHeight = 137;
 
 // Keyboard focus enters a group of radio buttons at its checked button. Qt on its own makes
 // the button that last had the focus the group's tab stop, which before any focus is every
@@ -46,30 +39,17 @@ void KeepTabStopOnChecked(QGroupBox *Group)
 
 } // namespace
 
-// The pictures live in this static library, whose resource object the linker would drop.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(Knautscher);
-}
-
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    InitResources();
+    // The frame has no minimum size: what no longer fits is cut off at its edges.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setupUi(this);
     // Centred on the screen when first shown.
-    if (const QScreen *Screen = screen())
-        move(Screen->availableGeometry().center() - rect().center());
-    SetUpFilePage(Splitter3, JamShellList1, FilterComboBox1);
-    SetUpFilePage(Splitter1, JamShellList2, FilterComboBox2);
+    CentreFrame(this, poScreenCenter);
+    setUpFilePages();
     KeepTabStopOnChecked(GroupBox1);
     KeepTabStopOnChecked(GroupBox2);
-    JamShellLink1 = new TJamShellLink(this);
-    JamShellLink1->SetTree(JamShellTree1);
-    JamShellLink1->SetList(JamShellList1);
-    JamShellLink2 = new TJamShellLink(this);
-    JamShellLink2->SetTree(JamShellTree2);
-    JamShellLink2->SetList(JamShellList2);
     ConnectHandlers();
     try {
         FormCreate();
@@ -85,15 +65,6 @@ TMainForm::~TMainForm()
     } catch (const std::exception &E) {
         Application->ShowException(E);
     }
-}
-
-// What the window description gives these pages but Designer cannot hold: the splitter's
-// share and the file types.
-void TMainForm::SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box)
-{
-    Splitter->setSizes({TreeHeight, Splitter->height() - TreeHeight});
-    Box->SetFilter(FileTypes);
-    List->SetFilter(StartMask);
 }
 
 void TMainForm::ConnectHandlers()
@@ -154,11 +125,13 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     bool CanClose = true;
-    FormCloseQuery(CanClose);
+    if (!Application->Terminating())
+        FormCloseQuery(CanClose);
     Event->setAccepted(CanClose);
 }
 
-// Logging off asks the same question; Cancel refuses the log-off.
+// Logging off asks the same question, once: OK lets the session end the program when it says
+// so, Cancel refuses the log-off. A session that allows no question ends the program unasked.
 void TMainForm::SessionCloseQuery(QSessionManager &Manager)
 {
     if (!Manager.allowsInteraction())

@@ -13,7 +13,7 @@ class QChar;
 class QCloseEvent;
 class QPainter;
 class QSessionManager;
-class TJamShellLink;
+class TFilePage;
 struct TMessage;
 
 // The main window: the three pages, the image buttons, the loaded recording.
@@ -67,9 +67,6 @@ private slots:
     void JamShellList2KeyPress(QChar &Key);
 
 private:
-    using FileAction = void (TMainForm::*)(const QString &Path);
-
-    void SetUpFilePage(QSplitter *Splitter, TJamShellList *List, TFilterComboBox *Box);
     void ConnectHandlers();
     void ConnectProgressPanel();
     void ShowAboutBox();
@@ -79,17 +76,15 @@ private:
     static void PressImageButton(TImage *Released, TImage *Pressed, bool &Flag);
     static void FollowImageButton(TImage *Released, TImage *Pressed, bool Flag, int X, int Y);
     static void ReleaseImageButton(TImage *Released, TImage *Pressed, bool &Flag);
-    void FilterChoice(TFilterComboBox *Box, TJamShellList *List);
-    void ActivateItem(TJamShellTree *Tree, TJamShellList *List, FileAction Action);
-    void EnterKey(TJamShellList *List, QChar &Key, void (TMainForm::*Activate)());
-    void LoadFile(const QString &Path);
-    void PlayFile(const QString &Path);
+    void setUpFilePages();
+    void loadFile(const QString &path);
+    void playFile(const QString &path);
 
     TPitchMode ChosenPitch() const;
     TSpeedMode ChosenSpeed() const;
 
-    TJamShellLink *JamShellLink1 = nullptr;
-    TJamShellLink *JamShellLink2 = nullptr;
+    TFilePage *m_openPage = nullptr;  // with JamShellTree1, JamShellList1 and their link
+    TFilePage *m_playPage = nullptr;  // with JamShellTree2, JamShellList2 and their link
     TSaveDialog SaveDialog1;
 
     TRect ProRect;        // the progress panel as last drawn, right and bottom exclusive

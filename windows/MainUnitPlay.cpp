@@ -7,12 +7,12 @@
 // In this order only: the file before the open, the open before the dialog, the stop before
 // the close. A file that cannot be opened throws from the open: the dialog stays hidden and
 // the player closed.
-void TMainForm::PlayFile(const QString &Path)
+void TMainForm::playFile(const QString &path)
 {
-    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    Player->setFileName(Path);
-    Player->Open();
+    TMediaPlayer *player = PlayWavForm->MediaPlayer1;
+    player->setFileName(path);
+    player->Open();
     PlayWavForm->exec();
-    Player->Stop();
-    Player->Close();
+    player->Stop();
+    player->Close();
 }

@@ -1,8 +1,10 @@
 #include "PlayWavFUnit.h"
 
 #include <QKeyEvent>
-#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
+
+#include "FormPosition.h"
 
 TPlayWavForm *PlayWavForm = nullptr;
 
@@ -30,9 +32,6 @@ void TPlayWavForm::keyPressEvent(QKeyEvent *event)
 void TPlayWavForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous())
+        CentreFrame(this, poDesktopCenter);
 }

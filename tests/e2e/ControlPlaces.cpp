@@ -18,7 +18,6 @@
 #include <QTabWidget>
 
 #include "Application.h"
-#include "Fonts.h"
 #include "JamShellList.h"
 #include "JamShellTree.h"
 #include "MainUnit.h"
@@ -94,7 +93,6 @@ void ShowFolder(QWidget *Window, const QString &Folder)
 int main(int argc, char *argv[])
 {
     TApplication App(argc, argv);
-    InstallFontSubstitutes();
     TMainForm Form;
     MainForm = &Form;
     Form.setAttribute(Qt::WA_DontShowOnScreen);

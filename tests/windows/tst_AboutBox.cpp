@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "AboutBoxUnit.h"
+#include "Application.h"
 #include "Fonts.h"
 #include "UrlCatcher.h"
 #include "WebPage.h"
@@ -46,7 +47,7 @@ private slots:
     void webButtonHasFocusAndTakesEnter();
     void tabThenEnterAccepts();
     void escapeDoesNotClose();
-    void closeBoxRejects();
+    void closeBoxCancels();
 
 private:
     TUrlCatcher m_catcher;
@@ -198,7 +199,7 @@ void TAboutBoxTest::tabThenEnterAccepts()
         QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
     });
     QTimer::singleShot(3000, &dialog, &QDialog::reject);
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(dialog.exec(), mrOk);
     QVERIFY(m_catcher.Urls.isEmpty());
 }
 
@@ -216,12 +217,13 @@ void TAboutBoxTest::escapeDoesNotClose()
     QVERIFY(openAfterEscape);
 }
 
-void TAboutBoxTest::closeBoxRejects()
+// The close box and Alt+F4 both ask the window to close; the showing ends as cancelled.
+void TAboutBoxTest::closeBoxCancels()
 {
     TAboutBox dialog;
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.windowHandle()->close(); });
     QTimer::singleShot(3000, &dialog, [&dialog] { dialog.done(42); });
-    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(dialog.exec(), mrCancel);
 }
 
 QTEST_MAIN(TAboutBoxTest)

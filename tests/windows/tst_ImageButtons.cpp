@@ -1,5 +1,6 @@
 // The image buttons under input routed through the window, as real mouse input is: a press
 // hides the released picture, and its moves and release must still reach the pair.
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,7 +71,9 @@ QPoint TMainFormTest::InWindow(TImage *Picture, int X, int Y) const
 void TMainFormTest::stateTable_data()
 {
     // Steps, separated by ";": "P<button> x,y" press, "M x,y" move, "R<button> x,y" release,
-    // each followed by the state it leads to: U up, I held inside, O held outside.
+    // "B<button> x,y" release while a modal box blocks the window, so that it never arrives,
+    // each followed by the state it leads to: U up, I held inside, O held outside. Clicks
+    // count those of both pictures.
     QTest::addColumn<QString>("Steps");
     QTest::addColumn<int>("Clicks");
     const QList<std::pair<const char *, const char *>> Scenarios = {
@@ -84,8 +87,10 @@ void TMainFormTest::stateTable_data()
         {"released one past the edge", "PL 50,15 I; RL 101,15 U"},
         {"right button shows pressed, never clicks", "PR 50,15 I; M -30,15 O; M 50,15 I; RR 50,15 U"},
         {"middle button shows pressed, never clicks", "PM 50,15 I; RM 50,15 U"},
+        {"release lost to a modal box, then a click on the pressed picture",
+         "PL 50,15 I; BL 50,15 I; PL 50,15 I; RL 50,15 U"},
     };
-    const int Clicks[] = {0, 1, 1, 0, 1, 0, 0, 0, 0};
+    const int Clicks[] = {0, 1, 1, 0, 1, 0, 0, 0, 0, 1};
     for (const char *Name : {"Ende", "ueber", "Go"})
         for (int I = 0; I < Scenarios.size(); ++I)
             QTest::addRow("%s: %s", Name, Scenarios[I].first)
@@ -100,6 +105,7 @@ void TMainFormTest::stateTable()
     const QString Name = Steps.section(QLatin1Char('|'), 0, 0);
     const TPair P = Pair(Name);
     QSignalSpy ClickSpy(P.Released, &TImage::Click);
+    QSignalSpy PressedClickSpy(P.Pressed, &TImage::Click);
     TModalDriver Driver;  // answers what a click starts: Cancel to the close question, OK else
     if (Name == QStringLiteral("Ende"))
         for (int I = 0; I < Clicks; ++I)
@@ -123,12 +129,19 @@ void TMainFormTest::stateTable()
             : Parts[0][1] == QLatin1Char('L')               ? Qt::LeftButton
             : Parts[0][1] == QLatin1Char('R')               ? Qt::RightButton
                                                             : Qt::MiddleButton;
-        if (Kind == QLatin1Char('P'))
+        if (Kind == QLatin1Char('P')) {
             QTest::mousePress(Window, Button, {}, At);
-        else if (Kind == QLatin1Char('R'))
+        } else if (Kind == QLatin1Char('R')) {
             QTest::mouseRelease(Window, Button, {}, At);
-        else
+        } else if (Kind == QLatin1Char('B')) {
+            QDialog Box(Form.get());
+            Box.setWindowModality(Qt::ApplicationModal);
+            Box.show();
+            QTest::mouseRelease(Window, Button, {}, At);
+            Box.hide();
+        } else {
             QTest::mouseMove(Window, At);
+        }
 
         const QChar State = Parts[2][0];
         const bool Held = State != QLatin1Char('U');
@@ -140,7 +153,7 @@ void TMainFormTest::stateTable()
             QVERIFY2(!*O.Flag, qPrintable(Step));
         }
     }
-    QCOMPARE(ClickSpy.count(), Clicks);
+    QCOMPARE(ClickSpy.count() + PressedClickSpy.count(), Clicks);
     if (Name == QStringLiteral("Ende"))
         QCOMPARE(Driver.Seen.size(), Clicks);
     QVERIFY(Form->isVisible());

@@ -273,21 +273,30 @@ void TMainFormTest::messages()
 
 void TMainFormTest::existingTarget_data()
 {
+    QTest::addColumn<QString>("Existing");
+    QTest::addColumn<QString>("Typed");
     QTest::addColumn<bool>("Replace");
-    QTest::newRow("replaced once confirmed") << true;
-    QTest::newRow("kept when refused") << false;
+    QTest::newRow("replaced once confirmed") << "alt.WAV" << "alt.WAV" << true;
+    QTest::newRow("kept when refused") << "alt.WAV" << "alt.WAV" << false;
+    QTest::newRow("typed without extension, file in other case: replaced")
+        << "klein.wav" << "klein" << true;
+    QTest::newRow("typed without extension, file in other case: kept")
+        << "klein.wav" << "klein" << false;
 }
 
 void TMainFormTest::existingTarget()
 {
+    QFETCH(QString, Existing);
+    QFETCH(QString, Typed);
     QFETCH(bool, Replace);
     Load(1, 8, 8000, 333);
     const QByteArray Expected = EngineResult(pmHigher, smNormal);
     const QByteArray Old("nicht ersetzen");
-    QVERIFY(WriteFile(InDir(QStringLiteral("alt.WAV")), Old));
+    QVERIFY(WriteFile(InDir(Existing), Old));
+    const QStringList Before = Dir.entryList(QDir::Files);
 
     TModalDriver Driver;
-    Driver.PlanSaveAs(QStringLiteral("alt.WAV"));
+    Driver.PlanSaveAs(Typed);
     if (Replace) {
         Driver.PlanYes();
         Driver.PlanOk();
@@ -298,7 +307,8 @@ void TMainFormTest::existingTarget()
     ClickGo();
     QCOMPARE(Driver.Unplanned(), 0);
     QCOMPARE(Driver.Seen.size(), Replace ? 3 : 2);
-    QCOMPARE(ReadFile(InDir(QStringLiteral("alt.WAV"))), Replace ? Expected : Old);
+    QCOMPARE(ReadFile(InDir(Existing)), Replace ? Expected : Old);
+    QCOMPARE(Dir.entryList(QDir::Files), Before);  // no second file beside it
 }
 
 void TMainFormTest::secondRunStartsFromTheSameSource()
