@@ -110,6 +110,11 @@ void TModalDriver::PlanCancelDialog()
     });
 }
 
+void TModalDriver::Leave(QWidget *Modal)
+{
+    Left.append(Modal);
+}
+
 int TModalDriver::Unplanned() const
 {
     int Count = 0;
@@ -164,7 +169,7 @@ void TModalDriver::Poll()
 {
     Showings.removeIf([](const TShowing &S) { return !S.Modal; });
     QWidget *Modal = QApplication::activeModalWidget();
-    if (!Modal || !Modal->isVisible())
+    if (!Modal || !Modal->isVisible() || Left.contains(Modal))
         return;
     for (const TShowing &S : Showings)
         if (S.Modal == Modal)

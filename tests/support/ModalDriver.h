@@ -45,6 +45,8 @@ public:
     void PlanAnswer(const QString &Answer);
     void PlanSaveAs(const QString &Name);  // typed into the name field, then confirmed
     void PlanCancelDialog();
+    // A modal the test shows and ends itself: neither answered nor closed nor counted.
+    void Leave(QWidget *Modal);
 
     // Called while each planned modal shows, before it is answered.
     std::function<void()> OnShow;
@@ -69,5 +71,6 @@ private:
     QTimer Timer;
     QList<TAnswer> Answers;
     QList<TShowing> Showings;  // the modals shown now, oldest first
+    QList<QPointer<QWidget>> Left;
     int ShowingCount = 0;
 };

@@ -136,6 +136,7 @@ void TMainFormTest::stateTable()
         } else if (Kind == QLatin1Char('B')) {
             QDialog Box(Form.get());
             Box.setWindowModality(Qt::ApplicationModal);
+            Driver.Leave(&Box);
             Box.show();
             QTest::mouseRelease(Window, Button, {}, At);
             Box.hide();
