@@ -120,6 +120,15 @@ void FrameRows(const QSize &Client, int Width, int Height)
     Row(Client, "PageControl2", "OuterPanel", QRect(0, 0, Width, Pages));
 }
 
+// The whole window at a client size, with each of its pages at the page size.
+void WindowRows(const QSize &Client, const QSize &Window, const QSize &Page)
+{
+    FrameRows(Client, Window.width(), Window.height());
+    FilePageRows(Client, OpenPage, Page.width(), Page.height());
+    DistortionPageRows(Client, Page.width(), Page.height());
+    FilePageRows(Client, PlayPage, Page.width(), Page.height());
+}
+
 } // namespace
 
 class TMainFormTest : public TMainFormFixture
@@ -165,22 +174,11 @@ void TMainFormTest::placesAndSizes_data()
     QTest::addColumn<QPoint>("Place");
     QTest::addColumn<QSize>("Size");
 
-    FrameRows(AtOpen, 622, 476);
-    FilePageRows(AtOpen, OpenPage, 614, 387);
-    DistortionPageRows(AtOpen, 614, 387);
-    FilePageRows(AtOpen, PlayPage, 614, 387);
-
+    WindowRows(AtOpen, QSize(622, 476), QSize(614, 387));
     // Grown: the strips and panels stretch with the window, the rest keeps its place.
-    FrameRows(Wider, 800, 600);
-    FilePageRows(Wider, OpenPage, 792, 511);
-    DistortionPageRows(Wider, 792, 511);
-    FilePageRows(Wider, PlayPage, 792, 511);
-
+    WindowRows(Wider, QSize(800, 600), QSize(792, 511));
     // Shrunk: the tree keeps its height and the list gives way.
-    FrameRows(Smaller, 400, 350);
-    FilePageRows(Smaller, OpenPage, 392, 261);
-    DistortionPageRows(Smaller, 392, 261);
-    FilePageRows(Smaller, PlayPage, 392, 261);
+    WindowRows(Smaller, QSize(400, 350), QSize(392, 261));
     // Smaller than the controls need: nothing is squeezed, what does not fit is cut off.
     Row(Tiny, "TMainForm", "", NoPlace, Tiny);
     Row(Tiny, "StatusBar1", "TMainForm", QRect(0, 81, 150, 19));
