@@ -12,11 +12,17 @@
 #include "Distortion.h"
 
 // DistortWave in each of the nine modes on a 256 MiB 16-bit stereo recording, each beside
-// taking a block of the same output size and filling it with memcpy.
+// taking a block of the same output size with new[] and filling it with memcpy. DistortWave
+// also asks the system for huge pages for its block; that is part of what it is timed with.
 
 namespace {
 
 constexpr std::int32_t RecordingBytes = 256 << 20;
+// glibc's memcpy switches to non-temporal stores, which write around the cache, for copies
+// above a threshold set from the cache's size; a copy of a few frames at a time cannot. The
+// baseline copies in pieces below the smallest threshold that glibc allows, so that both
+// sides store alike.
+constexpr std::size_t CopyPiece = 16 << 10;
 
 const TWaveData &Recording()
 {
@@ -50,9 +56,12 @@ std::int32_t OutSizeOf(TSpeedMode Speed)
 void AllocateAndCopy(const TWaveData &Wave, std::size_t OutSize)
 {
     auto out = std::make_unique_for_overwrite<std::uint8_t[]>(OutSize);
-    for (std::size_t done = 0; done < OutSize; done += std::size_t(Wave.DataSize)) {
-        const std::size_t count = std::min(OutSize - done, std::size_t(Wave.DataSize));
-        std::memcpy(out.get() + done, Wave.Data.get(), count);
+    const std::size_t sourceBytes = std::size_t(Wave.DataSize);
+    for (std::size_t done = 0; done < OutSize;) {
+        const std::size_t from = done % sourceBytes;
+        const std::size_t count = std::min({CopyPiece, OutSize - done, sourceBytes - from});
+        std::memcpy(out.get() + done, Wave.Data.get() + from, count);
+        done += count;
     }
     benchmark::DoNotOptimize(out.get());
     benchmark::ClobberMemory();

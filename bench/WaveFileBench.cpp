@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +17,9 @@
 #include "BenchRatios.h"
 #include "WaveFile.h"
 
-// LoadWaveFile beside a plain read of the same file into one block, and SaveWaveFile beside
-// a plain write + fsync of the same bytes, on a 256 MiB 16-bit stereo recording.
+// LoadWaveFile beside a plain read of the same file into one block taken with new[], and
+// SaveWaveFile beside a plain write + fsync of the same bytes, on a 256 MiB 16-bit stereo
+// recording.
 
 namespace {
 
@@ -70,62 +74,84 @@ bool WriteAll(int Fd, const std::uint8_t *Block, std::size_t Count)
     return true;
 }
 
-void PlainRead(benchmark::State &State)
+bool PlainRead(const TFixture &Fixture)
 {
-    const TFixture &fixture = Fixture();
-    for (auto _ : State) {
-        const int fd = ::open(fixture.Wave.c_str(), O_RDONLY);
-        struct stat info {};
-        ::fstat(fd, &info);
-        auto block = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(info.st_size));
-        if (!ReadAll(fd, block.get(), std::size_t(info.st_size)))
-            State.SkipWithError("read failed");
-        ::close(fd);
-        benchmark::DoNotOptimize(block.get());
-    }
+    const int fd = ::open(Fixture.Wave.c_str(), O_RDONLY);
+    struct stat info {};
+    ::fstat(fd, &info);
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(info.st_size));
+    const bool read = ReadAll(fd, block.get(), std::size_t(info.st_size));
+    ::close(fd);
+    benchmark::DoNotOptimize(block.get());
+    return read;
 }
 
-void Load(benchmark::State &State)
+bool Load(const TFixture &Fixture)
 {
-    const TFixture &fixture = Fixture();
-    for (auto _ : State) {
-        std::unique_ptr<std::uint8_t[]> data;
-        std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
-        if (!LoadWaveFile(fixture.Wave, data, size, rate, channels, bits))
-            State.SkipWithError("LoadWaveFile failed");
-        benchmark::DoNotOptimize(data.get());
-    }
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
+    const bool loaded = LoadWaveFile(Fixture.Wave, data, size, rate, channels, bits);
+    benchmark::DoNotOptimize(data.get());
+    return loaded;
 }
 
-void PlainWriteAndSync(benchmark::State &State)
+bool PlainWriteAndSync(const TFixture &Fixture)
 {
-    const TFixture &fixture = Fixture();
-    std::uint8_t header[HeaderBytes] = {};
-    for (auto _ : State) {
-        const int fd = ::open(fixture.Written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const bool written = WriteAll(fd, header, sizeof header)
-                          && WriteAll(fd, fixture.Samples.get(), RecordingBytes)
-                          && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!written)
-            State.SkipWithError("write failed");
-    }
+    const std::uint8_t header[HeaderBytes] = {};
+    const int fd = ::open(Fixture.Written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written = WriteAll(fd, header, sizeof header)
+                      && WriteAll(fd, Fixture.Samples.get(), RecordingBytes)
+                      && ::fsync(fd) == 0;
+    ::close(fd);
+    return written;
 }
 
-void Save(benchmark::State &State)
+bool Save(const TFixture &Fixture)
 {
+    return SaveWaveFile(Fixture.Written, Fixture.Samples.get(), RecordingBytes, 44100, 2, 16);
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const std::size_t half = Values.size() / 2;
+    return Values.size() % 2 ? Values[half] : (Values[half - 1] + Values[half]) / 2;
+}
+
+// The disk's pace and the machine's load drift while a run goes on, so each iteration times
+// the engine's call and its plain counterpart back to back, in alternating order; the median
+// of the iterations' ratios is what is held against the target. The reported time is the
+// engine's.
+void Beside(benchmark::State &State, bool (*Engine)(const TFixture &),
+            bool (*Plain)(const TFixture &))
+{
+    using Clock = std::chrono::steady_clock;
     const TFixture &fixture = Fixture();
+    std::vector<double> ratios, plainSeconds;
+    bool engineFirst = true;
     for (auto _ : State) {
-        if (!SaveWaveFile(fixture.Written, fixture.Samples.get(), RecordingBytes, 44100, 2, 16))
-            State.SkipWithError("SaveWaveFile failed");
+        bool ok = true;
+        double seconds[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool engine = (turn == 0) == engineFirst;
+            const auto start = Clock::now();
+            ok = (engine ? Engine : Plain)(fixture) && ok;
+            seconds[engine ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        if (!ok)
+            State.SkipWithError("a read or write failed");
+        State.SetIterationTime(seconds[0]);
+        ratios.push_back(seconds[0] / seconds[1]);
+        plainSeconds.push_back(seconds[1]);
+        engineFirst = !engineFirst;
     }
+    State.counters["plain_ms"] = Median(plainSeconds) * 1e3;
+    State.counters["x_plain"] = Median(ratios);
 }
 
 void Configure(benchmark::internal::Benchmark *Bench, int Iterations)
 {
-    // The disk's pace varies from run to run: take the median of three.
-    Bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Iterations)->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Iterations);
 }
 
 } // namespace
@@ -134,10 +160,8 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     Fixture();
-    Configure(benchmark::RegisterBenchmark("PlainRead", PlainRead), 5);
-    Configure(benchmark::RegisterBenchmark("LoadWaveFile", Load), 5);
-    Configure(benchmark::RegisterBenchmark("PlainWriteAndSync", PlainWriteAndSync), 3);
-    Configure(benchmark::RegisterBenchmark("SaveWaveFile", Save), 3);
+    Configure(benchmark::RegisterBenchmark("LoadWaveFile", Beside, Load, PlainRead), 9);
+    Configure(benchmark::RegisterBenchmark("SaveWaveFile", Beside, Save, PlainWriteAndSync), 7);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -145,7 +169,8 @@ int main(int argc, char **argv)
     std::filesystem::remove_all(Fixture().Folder, ignored);
 
     std::printf("\nWave files beside plain reads and writes of the same bytes:\n");
-    const bool loadMet = reporter.PrintRatio("LoadWaveFile", "PlainRead", 1.2);
-    const bool saveMet = reporter.PrintRatio("SaveWaveFile", "PlainWriteAndSync", 1.3);
+    const bool loadMet = reporter.PrintCounter("LoadWaveFile", "x_plain", "PlainRead", 1.2);
+    const bool saveMet =
+        reporter.PrintCounter("SaveWaveFile", "x_plain", "PlainWriteAndSync", 1.3);
     return loadMet && saveMet ? 0 : 1;
 }

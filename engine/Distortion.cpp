@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "System.h"
+
 // Every mode is a fixed pattern of whole frames inside a block, so each is built here from
 // plain copies of frame-sized integers and memcpy runs that the compiler can vectorise. The
 // result is byte for byte what copying one frame at a time through a 4-byte buffer gives.
@@ -123,6 +125,7 @@ void DistortWave(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed,
 
     const std::int32_t size = OutputSize(Wave.DataSize, Speed);
     auto out = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(size));
+    AskForHugePages(out.get(), std::size_t(size));
 
     const std::size_t frameSize = std::size_t(Wave.Channels) * std::size_t(Wave.BitsPerSample) / 8;
     const std::size_t blockCount = std::size_t(Wave.DataSize) / frameSize / BlockFrames;

@@ -14,7 +14,7 @@ enum TSpeedMode { smSlower, smNormal, smFaster };
 constexpr int BlockFrames = 100;
 
 /// Rebuilds a loaded recording for one pitch and one speed by copying whole frames, block by
-/// block, into a new block that the caller owns from then on.
+/// block, into a new block (taken with new[]) that the caller owns from then on.
 ///
 /// `Wave` must be loaded (DataSize > 0, 1 or 2 channels, 8 or 16 bits); it is only read, so
 /// it may be distorted again with other modes. `OutSize` is twice (smSlower), once (smNormal)

@@ -1,13 +1,10 @@
 #include "RiffFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "LittleEndian.h"
 
 namespace {
 
@@ -15,26 +12,11 @@ constexpr std::uint32_t RiffId = FourCC("RIFF");
 constexpr std::uint64_t HeaderBytes = 8;    // id + size
 constexpr std::uint64_t FormTypeBytes = 4;
 
-std::uint32_t LittleEndian32(const std::uint8_t *Bytes)
-{
-    return std::uint32_t(Bytes[0]) | std::uint32_t(Bytes[1]) << 8
-         | std::uint32_t(Bytes[2]) << 16 | std::uint32_t(Bytes[3]) << 24;
-}
-
-void PutLittleEndian32(std::uint8_t *Bytes, std::uint32_t Value)
-{
-    for (int i = 0; i < 4; ++i)
-        Bytes[i] = std::uint8_t(Value >> (8 * i));
-}
-
 // The end of a chunk's data and its pad byte, in 64 bits so that no size wraps around.
 std::uint64_t ChunkEnd(const TChunkInfo &Chunk)
 {
     return Chunk.DataOffset + Chunk.Size + (Chunk.Size & 1u);
 }
-
-// One read(2)/write(2) moves at most this much on Linux; larger requests come back short.
-constexpr std::size_t MaxTransfer = 0x40000000;
 
 } // namespace
 
@@ -46,39 +28,29 @@ TRiffFile::~TRiffFile()
 bool TRiffFile::OpenRead(const std::filesystem::path &FileName)
 {
     Close();
-    // Without O_NONBLOCK a named pipe would block here until someone writes to it.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!m_file.OpenRead(FileName))
         return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
+    m_open = true;
     m_writing = false;
     m_position = 0;
-    m_fileSize = std::uint64_t(info.st_size);
     return true;
 }
 
-bool TRiffFile::CreateNew(const std::filesystem::path &FileName, unsigned Mode)
+bool TRiffFile::CreateBeside(const std::filesystem::path &Target, std::filesystem::path &Name)
 {
     Close();
-    const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-    if (fd < 0)
+    if (!m_file.CreateBeside(Target, Name))
         return false;
-    m_fd = fd;
+    m_open = true;
     m_writing = true;
     m_position = 0;
-    m_fileSize = 0;
     m_pendingCount = 0;
     return true;
 }
 
 bool TRiffFile::ReadAt(std::uint64_t Offset, void *Buffer, std::size_t Count)
 {
-    if (Offset > m_fileSize || Count > m_fileSize - Offset)
+    if (Offset > FileSize() || Count > FileSize() - Offset)
         return false;
     const std::uint64_t saved = m_position;
     m_position = Offset;
@@ -90,7 +62,7 @@ bool TRiffFile::ReadAt(std::uint64_t Offset, void *Buffer, std::size_t Count)
 bool TRiffFile::FindChunk(TChunkInfo &Chunk, std::uint64_t End, bool Riff)
 {
     const std::uint64_t headerBytes = HeaderBytes + (Riff ? FormTypeBytes : 0);
-    End = std::min(End, m_fileSize);
+    End = std::min(End, FileSize());
     std::uint64_t position = m_position;
     while (position <= End && End - position >= headerBytes) {
         std::uint8_t header[HeaderBytes + FormTypeBytes];
@@ -119,46 +91,32 @@ bool TRiffFile::FindChunk(TChunkInfo &Chunk, std::uint64_t End, bool Riff)
 
 bool TRiffFile::DescendRiff(TChunkInfo &Form)
 {
-    if (m_fd < 0 || m_writing)
+    if (!m_open || m_writing)
         return false;
     return FindChunk(Form, std::numeric_limits<std::uint64_t>::max(), true);
 }
 
 bool TRiffFile::DescendChunk(TChunkInfo &Chunk, const TChunkInfo &Parent)
 {
-    if (m_fd < 0 || m_writing)
+    if (!m_open || m_writing)
         return false;
     return FindChunk(Chunk, Parent.DataOffset + Parent.Size, false);
 }
 
-bool TRiffFile::Ascend(TChunkInfo &Chunk)
+bool TRiffFile::Ascend(const TChunkInfo &Chunk)
 {
-    if (m_fd < 0)
+    if (!m_open)
         return false;
     if (!m_writing) {
         const std::uint64_t end = ChunkEnd(Chunk);
-        if (end > m_fileSize)
+        if (end > FileSize())
             return false;
         m_position = end;
         return true;
     }
-    if (m_position < Chunk.DataOffset)
+    if (m_position < Chunk.DataOffset || m_position - Chunk.DataOffset != Chunk.Size)
         return false;
-    const std::uint64_t written = m_position - Chunk.DataOffset;
-    if (written > std::numeric_limits<std::uint32_t>::max())
-        return false;
-    if (written != Chunk.Size) {
-        std::uint8_t size[4];
-        PutLittleEndian32(size, std::uint32_t(written));
-        const std::uint64_t end = m_position;
-        m_position = Chunk.DataOffset - 4;
-        const bool patched = Write(size, sizeof size) == std::int64_t(sizeof size);
-        m_position = end;
-        if (!patched)
-            return false;
-        Chunk.Size = std::uint32_t(written);
-    }
-    if (written & 1u) {
+    if (Chunk.Size & 1u) {
         const std::uint8_t pad = 0;
         if (Write(&pad, 1) != 1)
             return false;
@@ -168,7 +126,7 @@ bool TRiffFile::Ascend(TChunkInfo &Chunk)
 
 bool TRiffFile::CreateChunk(TChunkInfo &Chunk, bool Riff)
 {
-    if (m_fd < 0 || !m_writing)
+    if (!m_open || !m_writing)
         return false;
     std::uint8_t header[HeaderBytes + FormTypeBytes];
     PutLittleEndian32(header, Riff ? RiffId : Chunk.Id);
@@ -186,28 +144,17 @@ bool TRiffFile::CreateChunk(TChunkInfo &Chunk, bool Riff)
 
 std::int64_t TRiffFile::Read(void *Buffer, std::size_t Count)
 {
-    if (m_fd < 0 || m_writing)
+    if (!m_open || m_writing)
         return -1;
-    auto *bytes = static_cast<std::uint8_t *>(Buffer);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t got = ::pread(m_fd, bytes + done, std::min(Count - done, MaxTransfer),
-                                    off_t(m_position));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += std::size_t(got);
+    const std::int64_t got = m_file.ReadAt(m_position, Buffer, Count);
+    if (got > 0)
         m_position += std::uint64_t(got);
-    }
-    return std::int64_t(done);
+    return got;
 }
 
 std::int64_t TRiffFile::Write(const void *Buffer, std::size_t Count)
 {
-    if (m_fd < 0 || !m_writing)
+    if (!m_open || !m_writing)
         return 0;
     const bool contiguous = m_pendingCount == 0 || m_pendingOffset + m_pendingCount == m_position;
     if (contiguous && Count <= sizeof m_pending - m_pendingCount) {
@@ -220,52 +167,37 @@ std::int64_t TRiffFile::Write(const void *Buffer, std::size_t Count)
     }
     if (!Flush())
         return 0;
-    const auto *bytes = static_cast<const std::uint8_t *>(Buffer);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t put = ::pwrite(m_fd, bytes + done, std::min(Count - done, MaxTransfer),
-                                     off_t(m_position));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += std::size_t(put);
-        m_position += std::uint64_t(put);
-    }
-    return std::int64_t(done);
+    const std::int64_t put = m_file.WriteAt(m_position, Buffer, Count);
+    m_position += std::uint64_t(put);
+    return put;
 }
 
 bool TRiffFile::Flush()
 {
-    std::size_t done = 0;
-    while (done < m_pendingCount) {
-        const ssize_t put = ::pwrite(m_fd, m_pending + done, m_pendingCount - done,
-                                     off_t(m_pendingOffset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += std::size_t(put);
-    }
+    if (m_pendingCount == 0)
+        return true;
+    if (m_file.WriteAt(m_pendingOffset, m_pending, m_pendingCount)
+        != std::int64_t(m_pendingCount))
+        return false;
     m_pendingCount = 0;
     return true;
 }
 
 bool TRiffFile::Sync()
 {
-    if (m_fd < 0 || !m_writing)
+    if (!m_open || !m_writing)
         return false;
-    return Flush() && ::fsync(m_fd) == 0;
+    return Flush() && m_file.Sync();
 }
 
 bool TRiffFile::Close()
 {
-    if (m_fd < 0)
+    if (!m_open)
         return true;
     bool ok = !m_writing || Flush();
-    if (::close(m_fd) != 0)
+    if (!m_file.Close())
         ok = false;
-    m_fd = -1;
+    m_open = false;
     m_pendingCount = 0;
     return ok;
 }

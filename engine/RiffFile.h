@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "System.h"
+
 /// Makes a chunk code from its four characters, byte for byte (case is kept).
 constexpr std::uint32_t FourCC(const char (&Text)[5])
 {
@@ -14,10 +16,14 @@ constexpr std::uint32_t FourCC(const char (&Text)[5])
 /// One chunk of a RIFF file: what the caller sets (`Id`, `Size`, `FormType`) and where the
 /// file layer found or created it.
 struct TChunkInfo {
-    std::uint32_t Id = 0;        ///< chunk code; "RIFF" for a form
-    std::uint32_t Size = 0;      ///< declared size of the data, without header and pad byte
-    std::uint32_t FormType = 0;  ///< form type of a "RIFF" chunk
-    std::uint64_t DataOffset = 0;  ///< file position of the data (of the form type for a form)
+    /// The chunk code; "RIFF" for a form.
+    std::uint32_t Id = 0;
+    /// The declared size of the data, without the header and the pad byte.
+    std::uint32_t Size = 0;
+    /// The form type of a "RIFF" chunk.
+    std::uint32_t FormType = 0;
+    /// The file position of the data (of the form type, for a form).
+    std::uint64_t DataOffset = 0;
 };
 
 /// A RIFF file opened for reading or for writing, with a current position.
@@ -35,9 +41,9 @@ public:
 
     /// Opens an existing regular file for reading, positioned at its start.
     bool OpenRead(const std::filesystem::path &FileName);
-    /// Creates a new file for writing; fails if the name exists. `Mode` as for open(2),
-    /// narrowed by the umask.
-    bool CreateNew(const std::filesystem::path &FileName, unsigned Mode);
+    /// Creates a new file for writing beside `Target`, as `TSystemFile::CreateBeside` does,
+    /// and gives its name back in `Name`.
+    bool CreateBeside(const std::filesystem::path &Target, std::filesystem::path &Name);
 
     /// Finds, from the current position to the end of the file, the first top-level "RIFF"
     /// chunk whose form type is `Form.FormType`, skipping every other chunk by its declared
@@ -47,9 +53,10 @@ public:
     /// `Chunk.Id`. On success `Chunk` is filled in and the position is at its data.
     bool DescendChunk(TChunkInfo &Chunk, const TChunkInfo &Parent);
     /// Leaves a chunk. Reading: moves to its declared end, past the pad byte; fails when that
-    /// lies beyond the end of the file. Writing: corrects the size field when the bytes
-    /// written differ from `Chunk.Size`, adds the pad byte after odd data and moves past it.
-    bool Ascend(TChunkInfo &Chunk);
+    /// lies beyond the end of the file. Writing: fails unless exactly the declared size was
+    /// written into it (sizes are declared up front, never patched); adds the pad byte after
+    /// odd data.
+    bool Ascend(const TChunkInfo &Chunk);
     /// Writes the header of a new chunk ("RIFF", size and form type when `Riff` is set; id
     /// and size otherwise) at the current position.
     bool CreateChunk(TChunkInfo &Chunk, bool Riff);
@@ -61,7 +68,7 @@ public:
     std::int64_t Write(const void *Buffer, std::size_t Count);
 
     /// The size of the file when it was opened for reading.
-    std::uint64_t FileSize() const { return m_fileSize; }
+    std::uint64_t FileSize() const { return m_file.Size(); }
     /// Writes out what is buffered and waits until the file's contents are on the disk.
     bool Sync();
     /// Closes the file; false when pending data could not be written or closing failed.
@@ -72,10 +79,10 @@ private:
     bool FindChunk(TChunkInfo &Chunk, std::uint64_t End, bool Riff);
     bool Flush();
 
-    int m_fd = -1;
+    TSystemFile m_file;
+    bool m_open = false;
     bool m_writing = false;
     std::uint64_t m_position = 0;
-    std::uint64_t m_fileSize = 0;
     // Small header writes are gathered here so that a file's header costs one system call.
     std::uint8_t m_pending[64] = {};
     std::size_t m_pendingCount = 0;

@@ -7,11 +7,16 @@
 /// The recording in memory: the bytes of a PCM WAV file's "data" chunk, unchanged, and the
 /// format they are in. `DataSize` 0 means that nothing is loaded.
 struct TWaveData {
-    std::unique_ptr<std::uint8_t[]> Data;  // one block of DataSize bytes; empty while nothing is loaded
+    /// One block of `DataSize` bytes, taken with new[]; none while nothing is loaded.
+    std::unique_ptr<std::uint8_t[]> Data;
+    /// The number of bytes in `Data`; 0 exactly when nothing is loaded.
     std::int32_t DataSize = 0;
+    /// The file's channel count: 1 or 2.
     std::int32_t Channels = 0;
+    /// The file's bits per sample: 8 or 16.
     std::int32_t BitsPerSample = 0;
-    std::int32_t SampleRate = 0;           // the file's 32 bits, unchanged
+    /// Frames per second: the file's 32 bits, unchanged and not tested.
+    std::int32_t SampleRate = 0;
 };
 
 /// Reads the "data" chunk of a RIFF WAVE file with PCM samples (format tag 1, one or two

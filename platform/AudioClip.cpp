@@ -1,11 +1,12 @@
 #include "AudioClip.h"
 
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char *const UnknownErrorText = "Unbekannter Fehlercode";
 const char *const NoSoundText = "Die Datei enthält keine Tonspur";
 const char *const MixedFormatText = "Die Tonspur der Datei wechselt ihr Format";
 const char *const TimeoutText = "Zeitüberschreitung beim Öffnen der Datei";
@@ -31,27 +31,40 @@ QAudioFormat::SampleFormat PcmSampleFormat(int BitsPerSample)
     return BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16;
 }
 
+// The reader's block is played as it is: a copy of a long recording would double its memory
+// and the time the open takes.
 bool LoadPcmWave(const QString &FileName, TAudioClip &Clip)
 {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::int32_t dataSize = 0, sampleRate = 0, channels = 0, bitsPerSample = 0;
+    TWaveData wave;
     const std::filesystem::path path = FileSystemPath(FileName);
-    if (!LoadWaveFile(path, data, dataSize, sampleRate, channels, bitsPerSample))
+    if (!LoadWaveFile(path, wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
+                      wave.BitsPerSample))
         return false;
-    if (sampleRate <= 0)
+    if (wave.SampleRate <= 0)
         return false;  // the decoders may still make sense of it
-    Clip.Format.setSampleRate(sampleRate);
-    Clip.Format.setChannelCount(channels);
-    Clip.Format.setSampleFormat(PcmSampleFormat(bitsPerSample));
+    Clip.Format.setSampleRate(wave.SampleRate);
+    Clip.Format.setChannelCount(wave.Channels);
+    Clip.Format.setSampleFormat(PcmSampleFormat(wave.BitsPerSample));
+    Clip.WaveBlock = std::move(wave.Data);
     // A cut-off last frame would shift every later one by a byte if it were played.
-    const qint64 wholeFrames = dataSize - dataSize % Clip.Format.bytesPerFrame();
-    Clip.Samples = QByteArray(reinterpret_cast<const char *>(data.get()), wholeFrames);
+    Clip.WaveBytes = wave.DataSize - wave.DataSize % Clip.Format.bytesPerFrame();
     return true;
 }
 
-[[noreturn]] void ThrowDecoderError(const QString &Text)
+bool ReadableFile(const QString &FileName)
 {
-    throw EMCIDeviceError(Text.isEmpty() ? UnknownErrorText : Text.toStdString());
+    QFile file(FileName);
+    return QFileInfo(FileName).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// The decoder's own texts are the system's, in its language: only the kind is passed on. A
+// broken stream in a file that can be read is at times reported as a failing resource (when
+// the reading element gives up before the parser says why); it is the content all the same.
+QString FailureText(QAudioDecoder::Error Error, const QString &FileName)
+{
+    if (Error == QAudioDecoder::ResourceError && ReadableFile(FileName))
+        Error = QAudioDecoder::FormatError;
+    return DecoderErrorText(Error);
 }
 
 // Decodes into the stream's own format, or into RequestedFormat when that is valid.
@@ -60,7 +73,7 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
     TAudioClip clip;
     QAudioDecoder decoder;
     if (!decoder.isSupported())
-        ThrowDecoderError(QString());
+        throw EMCIDeviceError(DecoderErrorText(QAudioDecoder::NotSupportedError).toStdString());
     QString failure;
     bool done = false;
     QEventLoop loop;
@@ -74,17 +87,16 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
         while (!done && decoder.bufferAvailable()) {
             const QAudioBuffer buffer = decoder.read();
-            if (clip.Samples.isEmpty())
+            if (clip.Decoded.isEmpty())
                 clip.Format = buffer.format();
             else if (buffer.format() != clip.Format)
                 return finish(MixedFormatText);
-            clip.Samples.append(buffer.constData<char>(), buffer.byteCount());
+            clip.Decoded.append(buffer.constData<char>(), buffer.byteCount());
         }
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, [&] { finish(QString()); });
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
-                     [&] { finish(decoder.errorString().isEmpty() ? UnknownErrorText
-                                                                 : decoder.errorString()); });
+                     [&](QAudioDecoder::Error Error) { finish(FailureText(Error, FileName)); });
     QTimer::singleShot(DecodeBoundMs, &loop, [&] { finish(TimeoutText); });
 
     if (RequestedFormat.isValid())
@@ -95,9 +107,9 @@ TAudioClip DecodeWithSystem(const QString &FileName, const QAudioFormat &Request
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     decoder.stop();
     if (!failure.isEmpty())
-        ThrowDecoderError(failure);
-    if (clip.Samples.isEmpty() || !clip.Format.isValid())
-        ThrowDecoderError(NoSoundText);
+        throw EMCIDeviceError(failure.toStdString());
+    if (clip.Decoded.isEmpty() || !clip.Format.isValid())
+        throw EMCIDeviceError(NoSoundText);
     return clip;
 }
 
@@ -123,7 +135,14 @@ TAudioClip LoadAudioClip(const QString &FileName)
     }
 }
 
-TPcmSource::TPcmSource(const QByteArray &Samples, qint64 StartByte, QObject *parent)
+std::span<const char> TAudioClip::Samples() const
+{
+    if (WaveBlock)
+        return {reinterpret_cast<const char *>(WaveBlock.get()), std::size_t(WaveBytes)};
+    return {Decoded.constData(), std::size_t(Decoded.size())};
+}
+
+TPcmSource::TPcmSource(std::span<const char> Samples, qint64 StartByte, QObject *parent)
     : QIODevice(parent), m_samples(Samples), m_readByte(StartByte)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -131,15 +150,15 @@ TPcmSource::TPcmSource(const QByteArray &Samples, qint64 StartByte, QObject *par
 
 qint64 TPcmSource::bytesAvailable() const
 {
-    return m_samples.size() - m_readByte + QIODevice::bytesAvailable();
+    return qint64(m_samples.size()) - m_readByte + QIODevice::bytesAvailable();
 }
 
 qint64 TPcmSource::readData(char *data, qint64 maxSize)
 {
-    const qint64 count = qMin(maxSize, m_samples.size() - m_readByte);
+    const qint64 count = qMin(maxSize, qint64(m_samples.size()) - m_readByte);
     if (count <= 0)
         return 0;
-    std::memcpy(data, m_samples.constData() + m_readByte, count);
+    std::memcpy(data, m_samples.data() + m_readByte, count);
     m_readByte += count;
     return count;
 }

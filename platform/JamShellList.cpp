@@ -1,20 +1,18 @@
 #include "JamShellList.h"
 
-#include <iterator>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QStyle>
 
 #include "NameOnlyIconProvider.h"
 
 namespace {
-// Name, size and type; the date takes the rest, so all four fit the list's laid-out width.
-constexpr int ColumnWidths[] = {150, 70, 80};
 constexpr char16_t CarriageReturn = u'\r';
+constexpr int ReadAgainDelay = 500;  // ms from a change in the folder to reading it again
 const QString DefaultVerb = QStringLiteral("default");
 
 // "*.*" means every file, as the file dialogs have it, not only names with a dot.
@@ -55,8 +53,33 @@ TJamShellList::TJamShellList(QWidget *parent)
     setDragDropMode(NoDragDrop);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
-    for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
-        header()->resizeSection(column, ColumnWidths[column]);
+    // The name takes what size, type and date leave, and those are only as wide as what they
+    // show. Qt's own fit to contents would also keep room for a sort mark in every header.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_fitColumns.setSingleShot(true);
+    m_fitColumns.setInterval(0);
+    connect(&m_fitColumns, &QTimer::timeout, this, &TJamShellList::FitColumns);
+    auto fitColumns = [this] { m_fitColumns.start(); };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, fitColumns);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, fitColumns);
+    FitColumns();
+
+    m_readAgain.setSingleShot(true);
+    m_readAgain.setInterval(ReadAgainDelay);
+    connect(&m_folderWatch, &TFolderWatch::Changed, this, [this] {
+        if (!m_readAgain.isActive())
+            m_readAgain.start();
+    });
+    connect(&m_readAgain, &QTimer::timeout, this, [this] {
+        if (IsEditing())
+            m_readAgain.start();  // a name being edited keeps its row where it is
+        else if (isVisible())
+            ReadEntriesAgain();   // hidden, the list reads its folder again when shown
+    });
 }
 
 QString TJamShellList::Filter() const
@@ -84,6 +107,7 @@ void TJamShellList::SetFolder(const QString &Path)
         return;
     m_folder = folder;
     clearSelection();
+    m_folderWatch.SetFolder(folder);
     setRootIndex(m_model->setRootPath(folder));
     setCurrentIndex(QModelIndex());
     scrollToTop();
@@ -124,6 +148,11 @@ bool TJamShellList::IsEditing() const
 
 void TJamShellList::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only the left button activates an entry; for another one the second press is a press.
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
     if (isSignalConnected(QMetaMethod::fromSignal(&TJamShellList::DblClick))) {
         event->accept();
         emit DblClick();
@@ -162,6 +191,32 @@ bool TJamShellList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 {
     // Only the name can be edited, wherever in the row the current cell is.
     return QTreeView::edit(index.siblingAtColumn(0), trigger, event);
+}
+
+void TJamShellList::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    if (!m_folder.isEmpty())
+        ReadEntriesAgain();
+}
+
+// The model has no call to read its entries again, yet it reads a folder afresh, each entry's
+// size and date with it, whenever the folder becomes its root anew. Nothing is read from the
+// files themselves, and the rows, the selection and the view's root stay as they are.
+void TJamShellList::ReadEntriesAgain()
+{
+    m_model->setRootPath(QString());
+    m_model->setRootPath(m_folder);
+}
+
+void TJamShellList::FitColumns()
+{
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        const QString label = m_model->headerData(column, Qt::Horizontal).toString();
+        const int labelWidth = header()->fontMetrics().horizontalAdvance(label) + margin;
+        header()->resizeSection(column, qMax(sizeHintForColumn(column), labelWidth));
+    }
 }
 
 bool TJamShellList::OpenFolderAt(const QModelIndex &index)

@@ -2,8 +2,10 @@
 
 #include <QChar>
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
+#include "FolderWatch.h"
 #include "ShellBrowser.h"
 
 class QFileSystemModel;
@@ -35,12 +37,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool OpenFolderAt(const QModelIndex &index);
+    void FitColumns();
+    void ReadEntriesAgain();
 
     QFileSystemModel *m_model = nullptr;
     TShellBrowser m_shellBrowser;
     QString m_filter;
     QString m_folder;  // clean path with forward slashes; "" shows the file system's top level
+    QTimer m_fitColumns;
+    TFolderWatch m_folderWatch;
+    QTimer m_readAgain;  // gathers a burst of changes, such as a file being written
 };

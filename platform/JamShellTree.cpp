@@ -1,6 +1,7 @@
 #include "JamShellTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QScrollBar>
 
@@ -67,6 +68,16 @@ void TJamShellTree::SetSelectedFolder(const QString &Path)
     scrollTo(index);
 }
 
+// Once a folder is selected one stays selected, so that the list the tree is linked to always
+// shows the tree's folder: Ctrl with a click or the space bar would only clear the selection.
+QItemSelectionModel::SelectionFlags TJamShellTree::selectionCommand(const QModelIndex &index,
+                                                                    const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate
+                                                           : command;
+}
+
 void TJamShellTree::mousePressEvent(QMouseEvent *event)
 {
     m_keptInView.clear();
@@ -88,10 +99,26 @@ void TJamShellTree::wheelEvent(QWheelEvent *event)
 void TJamShellTree::ReportSelection()
 {
     const QString folder = SelectedFolder();
+    if (folder.isEmpty() && !m_reported.isEmpty()) {
+        // The selected folder went away, removed on disk say: once the model has settled, the
+        // nearest folder above it that is still there takes its place.
+        QMetaObject::invokeMethod(this, &TJamShellTree::KeepOneSelected, Qt::QueuedConnection);
+        return;
+    }
     if (folder == m_reported)
         return;
     m_reported = folder;
     emit SelectedFolderChanged(folder);
+}
+
+void TJamShellTree::KeepOneSelected()
+{
+    if (!SelectedFolder().isEmpty())
+        return;
+    QString folder = QDir::cleanPath(QDir::fromNativeSeparators(m_reported));
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).path();
+    SetSelectedFolder(folder);
 }
 
 void TJamShellTree::KeepInView()

@@ -21,16 +21,20 @@ signals:
     void SelectedFolderChanged(const QString &Path);
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     void ReportSelection();
+    void KeepOneSelected();
     void KeepInView();
 
     QFileSystemModel *m_model = nullptr;
-    QString m_reported;  // the folder last announced through SelectedFolderChanged
+    QString m_reported;  // the folder last announced through SelectedFolderChanged; once set,
+                         // never "" again
     QString m_keptInView;  // folder selected by SetSelectedFolder, until the user takes over
     QTimer m_keepInViewTimer;
 };

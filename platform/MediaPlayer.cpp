@@ -19,6 +19,19 @@ namespace {
 
 const char *const NoDeviceText = "Kein Audiogerät gefunden";
 const char *const FormatText = "Das Audiogerät kann das Format der Datei nicht wiedergeben";
+const char *const UnknownErrorText = "Unbekannter Fehlercode";
+
+const char *const DecoderResourceText =
+    "Die Datei wurde nicht gefunden oder kann nicht gelesen werden";
+const char *const DecoderFormatText = "Das Format der Datei wird nicht unterstützt";
+const char *const DecoderAccessText = "Der Zugriff auf die Datei wurde verweigert";
+const char *const DecoderMissingText =
+    "Auf diesem System steht kein Decoder für Audiodateien zur Verfügung";
+
+const char *const SinkOpenText = "Das Audiogerät kann nicht geöffnet werden";
+const char *const SinkIoText = "Fehler bei der Übergabe an das Audiogerät";
+const char *const SinkUnderrunText = "Das Audiogerät erhielt die Daten nicht rechtzeitig";
+const char *const SinkFatalText = "Das Audiogerät ist nicht mehr verfügbar";
 
 constexpr qint64 StepMs = 100;
 
@@ -27,20 +40,52 @@ const char *const ButtonHints[TMediaPlayer::ButtonCount] = {
     "Eine Zehntelsekunde vor", "Eine Zehntelsekunde zurück", "Aufnahme", "Auswerfen",
 };
 
+// A sink that could not open its stream stops at once, with the reason.
+QAudio::Error StartError(const QAudioSink &Sink)
+{
+    return Sink.state() == QAudio::StoppedState ? Sink.error() : QAudio::NoError;
+}
+
 // Opens a stream on the device and closes it again, playing nothing: a sound server that is
 // gone shows here rather than as a silent play.
-bool DeviceTakesStreams(const QAudioDevice &Device, const QAudioFormat &Format)
+QAudio::Error ProbeStream(const QAudioDevice &Device, const QAudioFormat &Format)
 {
     QBuffer nothing;
     nothing.open(QIODevice::ReadOnly);
     QAudioSink probe(Device, Format);
     probe.start(&nothing);
-    const bool opened = probe.error() != QAudio::OpenError;
+    const QAudio::Error error = StartError(probe);
     probe.stop();
-    return opened;
+    return error;
 }
 
 } // namespace
+
+QString DecoderErrorText(QAudioDecoder::Error Error)
+{
+    const char *text = UnknownErrorText;
+    switch (Error) {
+    case QAudioDecoder::ResourceError: text = DecoderResourceText; break;
+    case QAudioDecoder::FormatError: text = DecoderFormatText; break;
+    case QAudioDecoder::AccessDeniedError: text = DecoderAccessText; break;
+    case QAudioDecoder::NotSupportedError: text = DecoderMissingText; break;
+    case QAudioDecoder::NoError: break;
+    }
+    return QString::fromUtf8(text);
+}
+
+QString SinkErrorText(QAudio::Error Error)
+{
+    const char *text = UnknownErrorText;
+    switch (Error) {
+    case QAudio::OpenError: text = SinkOpenText; break;
+    case QAudio::IOError: text = SinkIoText; break;
+    case QAudio::UnderrunError: text = SinkUnderrunText; break;
+    case QAudio::FatalError: text = SinkFatalText; break;
+    case QAudio::NoError: break;
+    }
+    return QString::fromUtf8(text);
+}
 
 // Draws the focus rectangle over the button that the space bar presses.
 class TFocusFrame : public QWidget
@@ -101,14 +146,16 @@ void TMediaPlayer::Open()
     Close();
     TAudioClip clip = LoadAudioClip(m_fileName);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !DeviceTakesStreams(device, clip.Format))
+    if (device.isNull())
         throw EMCIDeviceError(NoDeviceText);
+    if (const QAudio::Error error = ProbeStream(device, clip.Format); error != QAudio::NoError)
+        throw EMCIDeviceError(SinkErrorText(error).toStdString());
     if (!device.isFormatSupported(clip.Format))
         throw EMCIDeviceError(FormatText);
-    m_format = clip.Format;
-    m_samples = std::move(clip.Samples);
+    m_clip = std::move(clip);
     m_frame = 0;
     m_mode = mpStopped;
+    m_focused = btPlay;  // whatever button the last file left it on: the space bar plays
     Changed();
 }
 
@@ -125,8 +172,7 @@ void TMediaPlayer::Stop()
 void TMediaPlayer::Close()
 {
     HaltSink();
-    m_samples.clear();
-    m_format = QAudioFormat();
+    m_clip = TAudioClip();
     m_frame = 0;
     m_mode = mpNotReady;
     Changed();
@@ -136,14 +182,14 @@ qint64 TMediaPlayer::Position() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return HeardFrame() * 1000 / m_format.sampleRate();
+    return HeardFrame() * 1000 / m_clip.Format.sampleRate();
 }
 
 qint64 TMediaPlayer::Length() const
 {
     if (m_mode == mpNotReady)
         return 0;
-    return FrameCount() * 1000 / m_format.sampleRate();
+    return FrameCount() * 1000 / m_clip.Format.sampleRate();
 }
 
 void TMediaPlayer::Click(TMPBtnType Button)
@@ -222,15 +268,16 @@ void TMediaPlayer::MoveTo(qint64 Frame)
 void TMediaPlayer::StartSink()
 {
     HaltSink();
-    m_source = std::make_unique<TPcmSource>(m_samples, m_frame * m_format.bytesPerFrame());
-    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_format);
+    m_source = std::make_unique<TPcmSource>(m_clip.Samples(),
+                                            m_frame * m_clip.Format.bytesPerFrame());
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), m_clip.Format);
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &TMediaPlayer::SinkStateChanged);
     m_sink->start(m_source.get());
-    if (m_sink->error() == QAudio::OpenError) {
+    if (const QAudio::Error error = StartError(*m_sink); error != QAudio::NoError) {
         HaltSink();
         m_mode = mpStopped;
         Changed();
-        throw EMCIDeviceError(NoDeviceText);
+        throw EMCIDeviceError(SinkErrorText(error).toStdString());
     }
 }
 
@@ -247,17 +294,37 @@ void TMediaPlayer::HaltSink()
 }
 
 // The last samples stay with the device and play out; the sink goes only with the next
-// start, stop or close.
+// start, stop or close, never inside its own signal.
 void TMediaPlayer::SinkStateChanged()
 {
-    if (m_mode != mpPlaying || !m_source->atEnd())
+    if (m_mode != mpPlaying && m_mode != mpPaused)
         return;
     const QAudio::State state = m_sink->state();
-    if (state == QAudio::IdleState || state == QAudio::StoppedState) {
+    const QAudio::Error error = m_sink->error();
+    if (state == QAudio::StoppedState && error != QAudio::NoError
+        && error != QAudio::UnderrunError) {
+        SinkFailed(error);
+    } else if (m_mode == mpPlaying && m_source->atEnd()
+               && (state == QAudio::IdleState || state == QAudio::StoppedState)) {
         m_frame = FrameCount();
         m_mode = mpStopped;
         Changed();
     }
+}
+
+// The device gave up under the sound (its server ended, say): stopped where the sound broke
+// off, and the user is told why, as for a failed press of a button. The box waits until the
+// sink has finished its signal.
+void TMediaPlayer::SinkFailed(QAudio::Error Error)
+{
+    m_frame = HeardFrame();
+    m_mode = mpStopped;
+    Changed();
+    const EMCIDeviceError failure(SinkErrorText(Error).toStdString());
+    QMetaObject::invokeMethod(this, [failure] {
+        if (Application)
+            Application->ShowException(failure);
+    }, Qt::QueuedConnection);
 }
 
 // What the device holds has not been heard yet. (The sink's own processed time stays 0 with
@@ -268,18 +335,18 @@ qint64 TMediaPlayer::HeardFrame() const
         return m_frame;
     const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
     const qint64 heardByte = m_source->ReadByte() - std::max<qint64>(held, 0);
-    return std::max(heardByte / m_format.bytesPerFrame(), m_frame);
+    return std::max(heardByte / m_clip.Format.bytesPerFrame(), m_frame);
 }
 
 qint64 TMediaPlayer::FrameCount() const
 {
-    const int bytesPerFrame = m_format.bytesPerFrame();
-    return bytesPerFrame > 0 ? m_samples.size() / bytesPerFrame : 0;
+    const int bytesPerFrame = m_clip.Format.bytesPerFrame();
+    return bytesPerFrame > 0 ? qint64(m_clip.Samples().size()) / bytesPerFrame : 0;
 }
 
 qint64 TMediaPlayer::FramesFor(qint64 Milliseconds) const
 {
-    return Milliseconds * m_format.sampleRate() / 1000;
+    return Milliseconds * m_clip.Format.sampleRate() / 1000;
 }
 
 void TMediaPlayer::UpdateButtons()

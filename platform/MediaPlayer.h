@@ -4,15 +4,16 @@
 #include <memory>
 #include <stdexcept>
 
-#include <QAudioFormat>
-#include <QByteArray>
+#include <QAudio>
+#include <QAudioDecoder>
 #include <QString>
 #include <QWidget>
+
+#include "AudioClip.h"
 
 class QAudioSink;
 class QToolButton;
 class TFocusFrame;
-class TPcmSource;
 
 /// Raised by the media player when a file cannot be opened or played; what() is the text
 /// that the user is shown.
@@ -21,6 +22,12 @@ class EMCIDeviceError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// The texts that the user is shown for a failure of the system's decoder and of the sound
+/// device, by kind: the program's own, never the system's; "Unbekannter Fehlercode" for a
+/// kind that names no failure.
+QString DecoderErrorText(QAudioDecoder::Error Error);
+QString SinkErrorText(QAudio::Error Error);
 
 /// The player's buttons, from left to right.
 enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
@@ -65,7 +72,8 @@ public:
     qint64 Length() const;
 
     QToolButton *Button(TMPBtnType Button) const { return m_buttons[Button]; }
-    /// The button that the space bar presses while the player has the focus.
+    /// The button that the space bar presses while the player has the focus; Play after each
+    /// open.
     TMPBtnType FocusedButton() const { return m_focused; }
 
 signals:
@@ -87,6 +95,7 @@ private:
     void StartSink();
     void HaltSink();
     void SinkStateChanged();
+    void SinkFailed(QAudio::Error Error);
     qint64 HeardFrame() const;
     qint64 FrameCount() const;
     qint64 FramesFor(qint64 Milliseconds) const;
@@ -100,8 +109,7 @@ private:
     bool m_autoRewind = true;
 
     TMPModes m_mode = mpNotReady;
-    QAudioFormat m_format;
-    QByteArray m_samples;
+    TAudioClip m_clip;  // the samples, held here alone; the sink reads them in place
     qint64 m_frame = 0;  // where playback starts or resumes while not playing
     std::unique_ptr<TPcmSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;

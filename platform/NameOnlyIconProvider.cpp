@@ -9,9 +9,11 @@ bool IsPlainFile(const QFileInfo &info)
     return info.isFile() && !info.isRoot();
 }
 
+// From the name as a string: handed the file itself, the database would stat it once more on
+// the window thread, and a stat blocks on a stalled mount just as a read does.
 QMimeType MimeTypeByName(const QFileInfo &info)
 {
-    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
 }
 }
 

@@ -18,6 +18,16 @@ TPlayWavForm::TPlayWavForm(QWidget *parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+// The dialog is shown again and again; each showing starts on the player, first in the tab
+// order, not on the control that had the focus when it last closed (after OK that would be
+// OK, and the space bar would close the dialog instead of pressing the player's button).
+void TPlayWavForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        MediaPlayer1->setFocus(Qt::TabFocusReason);
+    QDialog::setVisible(visible);
+}
+
 // Only OK and the title bar's close button end the dialog; Escape does not.
 void TPlayWavForm::keyPressEvent(QKeyEvent *event)
 {

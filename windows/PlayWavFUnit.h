@@ -13,6 +13,8 @@ class TPlayWavForm : public QDialog, public Ui::TPlayWavForm
 public:
     explicit TPlayWavForm(QWidget *parent = nullptr);
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

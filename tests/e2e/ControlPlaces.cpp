@@ -2,7 +2,9 @@
 // end-to-end walk clicks each by its name and fails with that name when it is gone. One line
 // per control, "name x y": its centre from the top left of the window's client area (of a radio
 // button, the centre of its round mark). The tabs of a page control are "PageControl2[1]"; with
-// a folder given, the rows each file list shows of it are "JamShellList1[0]". Runs on the same
+// a folder given, the rows each file list shows of it are "JamShellList1[0]" and the folder
+// each tree selects is "JamShellTree1[selected]". The play dialog's controls are
+// "TPlayWavForm/BitBtn1", from the top left of the dialog's client area. Runs on the same
 // display as the program, with its fonts.
 // Usage: knautscher-places [FOLDER]
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <QAbstractItemModel>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QRadioButton>
 #include <QStyle>
@@ -21,6 +24,7 @@
 #include "JamShellList.h"
 #include "JamShellTree.h"
 #include "MainUnit.h"
+#include "PlayWavFUnit.h"
 
 namespace {
 
@@ -51,14 +55,38 @@ QRect AimedAt(QWidget *Widget)
     return Radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &Option, Radio);
 }
 
-// The named widgets below Within, as they lie now.
-void TakeWidgets(QWidget *Window, QWidget *Within, TPlaces &Places)
+// The named widgets below Within, as they lie now, their names after Prefix.
+void TakeWidgets(QWidget *Window, QWidget *Within, TPlaces &Places, const QString &Prefix = {})
 {
     for (QWidget *Widget : Within->findChildren<QWidget *>()) {
         const QString Name = Widget->objectName();
         if (!Name.isEmpty() && !Name.startsWith(QLatin1String("qt_")))
-            Places[Name] = Centre(Window, Widget, AimedAt(Widget));
+            Places[Prefix + Name] = Centre(Window, Widget, AimedAt(Widget));
     }
+}
+
+void TakeSelectedFolders(QWidget *Window, QWidget *Within, TPlaces &Places)
+{
+    for (TJamShellTree *Tree : Within->findChildren<TJamShellTree *>()) {
+        const QModelIndexList Selected = Tree->selectionModel()->selectedRows();
+        if (Selected.isEmpty())
+            continue;
+        const QRect Item = Tree->visualRect(Selected.first());
+        if (Tree->viewport()->rect().contains(Item.center()))
+            Places[Tree->objectName() + QStringLiteral("[selected]")] =
+                Centre(Window, Tree->viewport(), Item);
+    }
+}
+
+// The play dialog as the main window shows it, laid out on its own.
+void TakePlayDialog(TPlaces &Places)
+{
+    TPlayWavForm Dialog;
+    Dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    Dialog.show();
+    Settle(100);
+    TakeWidgets(&Dialog, &Dialog, Places, Dialog.objectName() + QLatin1Char('/'));
+    Places[Dialog.objectName()] = Dialog.rect().center();
 }
 
 void TakeRows(QWidget *Window, QWidget *Within, TPlaces &Places)
@@ -111,6 +139,7 @@ int main(int argc, char *argv[])
             Settle(50);
             TakeWidgets(&Form, Pages->widget(Page), Places);
             TakeRows(&Form, Pages->widget(Page), Places);
+            TakeSelectedFolders(&Form, Pages->widget(Page), Places);
             QTabBar *Tabs = Pages->tabBar();
             Places[QStringLiteral("%1[%2]").arg(Pages->objectName()).arg(Page)] =
                 Centre(&Form, Tabs, Tabs->tabRect(Page));
@@ -118,6 +147,7 @@ int main(int argc, char *argv[])
         Pages->setCurrentIndex(Shown);
     }
     Places[Form.objectName()] = Form.rect().center();
+    TakePlayDialog(Places);
 
     for (auto Place = Places.cbegin(); Place != Places.cend(); ++Place)
         std::printf("%s %d %d\n", qPrintable(Place.key()), Place->x(), Place->y());

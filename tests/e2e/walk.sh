@@ -20,6 +20,15 @@ require_display() {
     done
 }
 
+# Skips the walk (code 77) without the test session's sound server.
+require_sound_server() {
+    command -v pactl >/dev/null || { echo "pactl missing"; exit 77; }
+    if [ -z "${PULSE_SERVER:-}" ] || ! pactl info >/dev/null 2>&1; then
+        echo "no sound server: run under scripts/test-session"
+        exit 77
+    fi
+}
+
 begin_walk() {
     walk=$1
     work=$2
@@ -180,20 +189,31 @@ take_places() {
     [ "${off_by#-}" -le 1 ] || fail "the window is $width wide, laid out about $((2 * centre)) wide"
 }
 
-# Prints the screen position of the control named $1, moved by $2 $3 from its centre, in the
-# main window where it stands now.
-at() {
+# Prints the screen position of the control named $2, moved by $3 $4 from its centre, in the
+# window $1 where it stands now.
+at_in() {
     local x='' y='' origin_x origin_y
-    read -r x y < <(awk -v name="$1" '$1 == name { print $2, $3; exit }' "$places") || true
-    [ -n "$x" ] || fail "the main window has no control named $1"
-    read -r origin_x origin_y _ < <(client_of "$main")
-    echo "$((origin_x + x + ${2:-0})) $((origin_y + y + ${3:-0}))"
+    read -r x y < <(awk -v name="$2" '$1 == name { print $2, $3; exit }' "$places") || true
+    [ -n "$x" ] || fail "no control named $2"
+    read -r origin_x origin_y _ < <(client_of "$1")
+    echo "$((origin_x + x + ${3:-0})) $((origin_y + y + ${4:-0}))"
 }
 
-# Clicks the control named $1 ($2 clicks in a row, one by default).
-click() {
+# The same in the main window.
+at() {
+    at_in "$main" "$@"
+}
+
+# Clicks the control named $2 in the window $1 ($3 clicks in a row, one by default, with the
+# mouse button $4, the left one by default).
+click_in() {
     local point
-    point=$(at "$1") || exit 1
-    xdotool mousemove $point sleep 0.2 click --repeat "${2:-1}" --delay 80 1
+    point=$(at_in "$1" "$2") || exit 1
+    xdotool mousemove $point sleep 0.2 click --repeat "${3:-1}" --delay 80 "${4:-1}"
     sleep 0.3
+}
+
+# The same in the main window.
+click() {
+    click_in "$main" "$@"
 }

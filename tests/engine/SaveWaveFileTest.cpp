@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,17 @@ mode_t ModeOf(const std::filesystem::path &Path)
     struct stat info {};
     EXPECT_EQ(::stat(Path.c_str(), &info), 0);
     return info.st_mode & 07777;
+}
+
+// Puts `Samples` into `Room` at `Placement` bytes after the start of a page.
+std::uint8_t *PlacedBlock(Bytes &Room, const Bytes &Samples, std::size_t Placement)
+{
+    constexpr std::size_t page = 4096;
+    Room.assign(Samples.size() + 2 * page, 0);
+    const auto start = reinterpret_cast<std::uintptr_t>(Room.data());
+    auto *block = reinterpret_cast<std::uint8_t *>((start + page - 1) / page * page + Placement);
+    std::copy(Samples.begin(), Samples.end(), block);
+    return block;
 }
 
 TEST_F(SaveWaveFileTest, WritesTheHeaderByteForByte)
@@ -115,6 +127,26 @@ TEST_F(SaveWaveFileTest, SavedFilesLoadBackEqual)
     }
 }
 
+// Large writes may take another way to the disk depending on where the block lies in its
+// page (the allocator's large blocks start 16 bytes into one, the samples 44 bytes into the
+// file); every placement must give the same file.
+TEST_F(SaveWaveFileTest, LargeBlocksAreSavedWholeWhereverTheyLieInAPage)
+{
+    constexpr std::size_t size = (2 << 20) + 3;  // several pieces of any buffer, and a pad byte
+    Bytes samples(size);
+    for (std::size_t i = 0; i < size; ++i)
+        samples[i] = std::uint8_t(i * 7 + (i >> 12));
+    const Bytes expected = Riff("WAVE", Cat({Fmt(2, 44100, 16), Chunk("data", samples)}));
+    const auto path = Folder() / "large.wav";
+    for (const std::size_t placement : {0, 4, 16, 28, 43, 44, 45, 60, 64, 2048, 4095}) {
+        SCOPED_TRACE(placement);
+        Bytes room;
+        const std::uint8_t *block = PlacedBlock(room, samples, placement);
+        ASSERT_TRUE(SaveWaveFile(path, block, std::int32_t(size), 44100, 2, 16));
+        EXPECT_TRUE(Contents(path) == expected);
+    }
+}
+
 TEST_F(SaveWaveFileTest, ReplacesALongerFileWholeAndKeepsItsPermissions)
 {
     const auto path = Put("old.wav", Filled(5000, 0xEE));
@@ -159,26 +191,36 @@ TEST_F(SaveWaveFileTest, SavingThroughALinkReplacesTheLinkedFile)
 }
 
 // A write that fails half-way (here: the file size limit, as on a full disk) must leave the
-// old file exactly as it was and no temporary file behind.
+// old file exactly as it was and no temporary file behind, for small and large writes alike.
 TEST_F(SaveWaveFileTest, FailedWriteLeavesTheTargetIntact)
 {
     const Bytes old = Filled(300, 0xEE);
     const auto path = Put("keep.wav", old);
-    const Bytes samples = Counting(100000);
+    struct Case {
+        const char *Name;
+        std::size_t Size, Placement;
+    };
+    const Case cases[] = {{"small write", 100000, 0},
+                          {"large write, 16 bytes into a page", 1 << 20, 16}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes room;
+        std::uint8_t *block = PlacedBlock(room, Counting(c.Size), c.Placement);
 
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool result = SaveWaveFile(path, samples.data(), 100000, 8000, 1, 8);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+        rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool result = SaveWaveFile(path, block, std::int32_t(c.Size), 8000, 1, 8);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    EXPECT_FALSE(result);
-    EXPECT_EQ(Contents(path), old);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.wav"});
+        EXPECT_FALSE(result);
+        EXPECT_EQ(Contents(path), old);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"keep.wav"});
+    }
 }
 
 TEST_F(SaveWaveFileTest, RefusesTargetsThatCannotBeWritten)

@@ -1,12 +1,22 @@
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BlockingFile.h"
 #include "JamShellList.h"
+#include "ReadWatch.h"
 #include "ShellFixture.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 // Names as the list shows them, top to bottom.
@@ -41,6 +51,19 @@ int Row(const TJamShellList &List, const QString &Name)
     return Entry(List, Name).row();
 }
 
+// The type column of an entry; empty until the list knows it.
+QString TypeShown(const TJamShellList &List, const QString &Name)
+{
+    return Entry(List, Name).siblingAtColumn(2).data().toString();
+}
+
+bool EveryTypeShown(const TJamShellList &List)
+{
+    const QStringList names = Shown(List);
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString &Name) { return !TypeShown(List, Name).isEmpty(); });
+}
+
 QPoint InWindow(const TJamShellList &List, const QModelIndex &Index)
 {
     return List.viewport()->mapTo(List.window(), List.visualRect(Index).center());
@@ -65,10 +88,18 @@ private slots:
     void folderPathSeparators();
     void doubleClickGoesToHandlerOnly();
     void doubleClickWithoutHandlerOpensFolder();
+    void otherButtonsDoNotActivate_data();
+    void otherButtonsDoNotActivate();
     void keyPress_data();
     void keyPress();
     void renameInPlace();
     void renameOntoExistingNameLosesNothing();
+    void nameTakesWhatTheOthersLeave();
+    void sizeAndDateAsTheyStand_data();
+    void sizeAndDateAsTheyStand();
+    void listingReadsNoFile();
+    void blockingFileLeavesListAnswering_data();
+    void blockingFileLeavesListAnswering();
 
 private:
     QWidget *MakeControl() override;
@@ -310,6 +341,39 @@ void TJamShellListTest::doubleClickWithoutHandlerOpensFolder()
     QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Path(u"Alpha"_qs)));
 }
 
+void TJamShellListTest::otherButtonsDoNotActivate_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("handler");  // a DblClick handler is connected
+
+    QTest::newRow("right button to the handler") << int(Qt::RightButton) << true;
+    QTest::newRow("middle button to the handler") << int(Qt::MiddleButton) << true;
+    QTest::newRow("right button on a folder, no handler") << int(Qt::RightButton) << false;
+    QTest::newRow("middle button on a folder, no handler") << int(Qt::MiddleButton) << false;
+}
+
+void TJamShellListTest::otherButtonsDoNotActivate()
+{
+    QFETCH(int, button);
+    QFETCH(bool, handler);
+
+    ShowList();
+    int dblClicks = 0;
+    if (handler)
+        connect(m_list, &TJamShellList::DblClick, this, [&] { ++dblClicks; });
+    QSignalSpy changed(m_list, &TJamShellList::FolderChanged);
+
+    const QPoint onFolder = InWindow(*m_list, Entry(*m_list, u"Alpha"_qs));
+    QTest::mouseDClick(m_list->window()->windowHandle(), Qt::MouseButton(button), {}, onFolder);
+    QTest::qWait(50);
+
+    QCOMPARE(dblClicks, 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_list->Folder(), QDir::toNativeSeparators(m_files->Root()));
+    QVERIFY(!m_list->IsEditing());
+    disconnect(m_list, &TJamShellList::DblClick, this, nullptr);
+}
+
 void TJamShellListTest::keyPress_data()
 {
     QTest::addColumn<int>("key");
@@ -412,6 +476,144 @@ void TJamShellListTest::renameOntoExistingNameLosesNothing()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
         QCOMPARE(file.readAll(), name.toUtf8());
     }
+}
+
+void TJamShellListTest::nameTakesWhatTheOthersLeave()
+{
+    const QString longName = u"Interview mit der Großmutter über den Krieg, Teil 2.wav"_qs;
+    m_files->Write(longName, QByteArray(300000, 'x'));  // a size of some width
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+    QTRY_VERIFY(Entry(*m_list, longName).isValid());
+    QTRY_VERIFY(EveryTypeShown(*m_list));
+    auto columns = [this] {
+        QList<int> widths;
+        for (int column = 0; column < m_list->model()->columnCount(); ++column)
+            widths << m_list->columnWidth(column);
+        return widths;
+    };
+    auto check = [&] {
+        const QList<int> widths = columns();
+        for (int column = 1; column < widths.size(); ++column) {
+            for (const QString &name : Shown(*m_list)) {
+                const QModelIndex cell = Entry(*m_list, name).siblingAtColumn(column);
+                QVERIFY2(m_list->sizeHintForIndex(cell).width() <= widths[column],
+                         qPrintable(cell.data().toString()));
+            }
+        }
+        QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0), m_list->viewport()->width());
+    };
+    QTest::qWait(50);
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    const QList<int> narrow = columns();
+
+    // Only the name grows with the list.
+    m_list->resize(m_list->width() + 300, m_list->height());
+    QTRY_COMPARE(columns().first(), narrow.first() + 300);
+    check();
+    QCOMPARE(columns().mid(1), narrow.mid(1));
+    QVERIFY(m_list->sizeHintForIndex(Entry(*m_list, longName)).width() <= columns().first());
+}
+
+void TJamShellListTest::sizeAndDateAsTheyStand_data()
+{
+    QTest::addColumn<QString>("how");  // the list learns of the write
+
+    QTest::newRow("written while shown") << u"written"_qs;
+    QTest::newRow("written, then another entry appears") << u"another entry"_qs;
+    QTest::newRow("written while hidden, shown again") << u"shown again"_qs;
+}
+
+void TJamShellListTest::sizeAndDateAsTheyStand()
+{
+    QFETCH(QString, how);
+
+    ShowList();
+    const auto *model = qobject_cast<const QFileSystemModel *>(m_list->model());
+    QVERIFY(model);
+    const QString name = u"Aufnahme.wav"_qs;
+    m_files->Write(name, QByteArray());
+    QTRY_VERIFY(Entry(*m_list, name).isValid());
+    QTRY_COMPARE(model->size(Entry(*m_list, name)), 0);
+    const QString emptySize = Entry(*m_list, name).siblingAtColumn(1).data().toString();
+    // Another program records over time: its writes come after the clock tick in which the
+    // list took the file's size.
+    QTest::qWait(20);
+    Select({u"b.wav"_qs});
+    const QModelIndex root = m_list->rootIndex();
+    if (how == u"shown again"_qs)
+        m_list->hide();
+
+    QFile file(m_files->Path(name));
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(QByteArray(106000, '\0')), 106000);
+    file.close();
+    if (how == u"another entry"_qs)
+        m_files->Write(u"noch eine.wav"_qs, QByteArray());
+    TReadWatch watch;  // the list acts on the writes once the test yields
+    QVERIFY(watch.WatchFolder(m_files->Root()));
+    if (how == u"shown again"_qs) {
+        QTest::qWait(1000);  // the news of the write comes and goes while the list is hidden
+        m_list->show();
+    }
+
+    QTRY_COMPARE(model->size(Entry(*m_list, name)), 106000);
+    QCOMPARE(model->lastModified(Entry(*m_list, name)),
+             QFileInfo(m_files->Path(name)).lastModified());
+    QVERIFY(Entry(*m_list, name).siblingAtColumn(1).data().toString() != emptySize);
+    QCOMPARE(m_list->rootIndex(), root);
+    QCOMPARE(m_list->SelCount(), 1);
+    QCOMPARE(m_list->FirstSelected().data().toString(), u"b.wav"_qs);
+    QCOMPARE(watch.Touched(), QStringList());
+}
+
+void TJamShellListTest::listingReadsNoFile()
+{
+    TReadWatch watch;
+    QVERIFY(watch.WatchFolder(m_files->Root()));
+    TJamShellList list;
+    list.resize(500, 400);
+    list.SetFilter(u"*.*"_qs);
+    list.SetFolder(m_files->Root());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    const int count = int(TShellFixture::Folders().size() + TShellFixture::AllFiles().size());
+    QTRY_COMPARE(Shown(list).size(), count);
+    QTRY_VERIFY(EveryTypeShown(list));
+    list.grab();  // paints every icon
+    QCOMPARE(watch.Touched(), QStringList());
+    // What the content would have told (its text) is not what the name tells.
+    QCOMPARE(TypeShown(list, u"LIESMICH"_qs),
+             QMimeDatabase().mimeTypeForName(u"application/octet-stream"_qs).comment());
+}
+
+void TJamShellListTest::blockingFileLeavesListAnswering_data()
+{
+    AddBlockingFileRows();
+}
+
+void TJamShellListTest::blockingFileLeavesListAnswering()
+{
+    QFETCH(bool, kernelLog);
+
+    const QString name = u"gesperrt"_qs;
+    const TBlockingFile blocking(m_files->Path(name), kernelLog, "RIFF");
+    if (blocking.Unavailable())
+        QSKIP("only root can open the kernel's log");
+    QVERIFY(blocking.IsMade());
+
+    TWindowThreadDeadline deadline(10s, "the file list showed a folder with a blocking file");
+    TJamShellList list;
+    list.SetFilter(u"*.*"_qs);
+    list.SetFolder(m_files->Root());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_VERIFY(!TypeShown(list, name).isEmpty());
+    QTRY_VERIFY(EveryTypeShown(list));
+    list.grab();
 }
 
 QTEST_MAIN(TJamShellListTest)

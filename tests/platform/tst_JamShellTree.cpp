@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
@@ -6,10 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BlockingFile.h"
 #include "JamShellLink.h"
 #include "JamShellList.h"
 #include "JamShellTree.h"
+#include "ReadWatch.h"
 #include "ShellFixture.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 // Names in the order the tree shows them.
@@ -33,6 +38,12 @@ QString Native(const QString &Path)
 {
     return QDir::toNativeSeparators(Path);
 }
+
+bool Loaded(const QSignalSpy &Spy, const QString &Folder)
+{
+    return std::any_of(Spy.begin(), Spy.end(),
+                       [&](const QList<QVariant> &Args) { return Args[0] == Folder; });
+}
 }
 
 class TJamShellTreeTest : public TShellControlTest {
@@ -49,9 +60,15 @@ private slots:
     void linkShowsTreeFolderInList();
     void linkSelectsListFolderInTree();
     void linkTakesTreeFolderWhenJoined();
+    void keepsOneFolderSelected_data();
+    void keepsOneFolderSelected();
+    void listingReadsNoFile();
+    void blockingFileLeavesTreeAnswering_data();
+    void blockingFileLeavesTreeAnswering();
 
 private:
     QWidget *MakeControl() override;
+    void ShowFixtureIn(TJamShellTree &Tree);
     void ShowTree();
 
     TJamShellTree *m_tree = nullptr;  // the fixture's control
@@ -224,6 +241,111 @@ void TJamShellTreeTest::linkTakesTreeFolderWhenJoined()
     link.SetTree(m_tree);
     QCOMPARE(list.Folder(), Native(m_files->Path(u"Alpha"_qs)));
     QCOMPARE(m_tree->SelectedFolder(), Native(m_files->Path(u"Alpha"_qs)));
+}
+
+void TJamShellTreeTest::keepsOneFolderSelected_data()
+{
+    QTest::addColumn<QString>("start");     // selected first, in the fixture
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("selected");  // afterwards; "" is the fixture's folder
+
+    QTest::newRow("Ctrl+click on the selected folder")
+        << u"Alpha"_qs << u"ctrl-click Alpha"_qs << u"Alpha"_qs;
+    QTest::newRow("Ctrl+Space on the selected folder")
+        << u"Alpha"_qs << u"ctrl-space"_qs << u"Alpha"_qs;
+    QTest::newRow("Ctrl+click on another folder")
+        << u"Alpha"_qs << u"ctrl-click zeta"_qs << u"zeta"_qs;
+    QTest::newRow("click below the last folder")
+        << u"Alpha"_qs << u"click below"_qs << u"Alpha"_qs;
+    QTest::newRow("selected folder removed on disk: the next one")
+        << u"Alpha"_qs << u"remove Alpha"_qs << u"Ordner – 音"_qs;
+    QTest::newRow("folder above the selected one removed: the one above that")
+        << u"Alpha/tief"_qs << u"remove Alpha"_qs << QString();
+}
+
+void TJamShellTreeTest::keepsOneFolderSelected()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, action);
+    QFETCH(QString, selected);
+
+    TJamShellList list;
+    TJamShellLink link;
+    link.SetTree(m_tree);
+    link.SetList(&list);
+    m_tree->resize(400, 600);  // room below the last folder
+    ShowTree();
+    m_tree->SetSelectedFolder(m_files->Path(start));
+    QModelIndex fixture = Selected(*m_tree);
+    while (fixture.isValid() && fixture.data(QFileSystemModel::FilePathRole) != m_files->Root())
+        fixture = fixture.parent();
+    QVERIFY(fixture.isValid());
+    QTRY_COMPARE(Children(*m_tree, fixture), FixtureFolders);
+    m_tree->scrollTo(m_tree->model()->index(int(FixtureFolders.size()) - 1, 0, fixture));
+    auto at = [&](const QString &Name) {
+        const int row = int(FixtureFolders.indexOf(Name));
+        const QRect rect = m_tree->visualRect(m_tree->model()->index(row, 0, fixture));
+        return m_tree->viewport()->mapTo(m_tree, rect.center());
+    };
+
+    QWindow *window = m_tree->windowHandle();
+    if (action.startsWith(u"ctrl-click "_qs)) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(action.mid(11)));
+    } else if (action == u"ctrl-space"_qs) {
+        QTest::keyClick(window, Qt::Key_Space, Qt::ControlModifier);
+    } else if (action == u"click below"_qs) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(u"zu-Alpha"_qs) + QPoint(0, 100));
+    } else {
+        QVERIFY(QDir(m_files->Path(action.mid(7))).removeRecursively());
+    }
+
+    const QString folder = Native(selected.isEmpty() ? m_files->Root() : m_files->Path(selected));
+    QTRY_COMPARE(m_tree->SelectedFolder(), folder);
+    QTRY_COMPARE(list.Folder(), folder);
+    QTest::qWait(100);
+    QCOMPARE(m_tree->SelectedFolder(), folder);
+}
+
+// Selects a folder inside the fixture, so that the tree lists the fixture's folder with all
+// its files, and waits until it has.
+void TJamShellTreeTest::ShowFixtureIn(TJamShellTree &Tree)
+{
+    QSignalSpy loaded(Tree.model(), SIGNAL(directoryLoaded(QString)));
+    Tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Tree));
+    Tree.SetSelectedFolder(m_files->Path(u"Alpha"_qs));
+    QTRY_VERIFY(Loaded(loaded, m_files->Root()));
+    QTRY_COMPARE(Children(Tree, Selected(Tree).parent()), FixtureFolders);
+    Tree.grab();
+}
+
+void TJamShellTreeTest::listingReadsNoFile()
+{
+    TReadWatch watch;
+    QVERIFY(watch.WatchFolder(m_files->Root()));
+    TJamShellTree tree;
+    ShowFixtureIn(tree);
+    QCOMPARE(watch.Touched(), QStringList());
+}
+
+void TJamShellTreeTest::blockingFileLeavesTreeAnswering_data()
+{
+    AddBlockingFileRows();
+}
+
+void TJamShellTreeTest::blockingFileLeavesTreeAnswering()
+{
+    QFETCH(bool, kernelLog);
+
+    const QString path = m_files->Path(u"gesperrt"_qs);
+    const TBlockingFile blocking(path, kernelLog, "RIFF");
+    if (blocking.Unavailable())
+        QSKIP("only root can open the kernel's log");
+    QVERIFY(blocking.IsMade());
+
+    TWindowThreadDeadline deadline(10s, "the folder tree listed a folder with a blocking file");
+    TJamShellTree tree;
+    ShowFixtureIn(tree);
 }
 
 QTEST_MAIN(TJamShellTreeTest)

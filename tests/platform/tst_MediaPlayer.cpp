@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +26,21 @@ QByteArray WaveWithoutSamples()
     return AsQByteArray(wavebytes::PcmWave(1, 44100, 16, {}));
 }
 
+// The user's texts for the failures the decoder reports, by kind.
+const QString ResourceText =
+    QStringLiteral("Die Datei wurde nicht gefunden oder kann nicht gelesen werden");
+const QString FormatText = QStringLiteral("Das Format der Datei wird nicht unterstützt");
+
+QString OpenErrorText(TMediaPlayer &Player)
+{
+    try {
+        Player.Open();
+    } catch (const EMCIDeviceError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestMediaPlayer : public QObject
@@ -35,6 +52,10 @@ private slots:
     void closedPlayerDisablesEveryButton();
     void openFailureThrowsAndStaysClosed_data();
     void openFailureThrowsAndStaysClosed();
+    void openFailureNamesItsCause_data();
+    void openFailureNamesItsCause();
+    void errorKindsWithoutAFileHaveGermanTexts_data();
+    void errorKindsWithoutAFileHaveGermanTexts();
     void opensEveryDecodableType_data();
     void opensEveryDecodableType();
     void buttonsFollowModeAndPosition_data();
@@ -103,6 +124,92 @@ void TestMediaPlayer::openFailureThrowsAndStaysClosed()
     QCOMPARE(player.Mode(), mpNotReady);
     QCOMPARE(EnabledMask(player), "000000000");
     QCOMPARE(player.FileName(), path);
+}
+
+enum class TFailure { Bytes, Missing, Folder, Unreadable, NoSoundServer };
+Q_DECLARE_METATYPE(TFailure)
+
+void TestMediaPlayer::openFailureNamesItsCause_data()
+{
+    QTest::addColumn<TFailure>("failure");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown stream") << TFailure::Bytes << QByteArray("Das ist kein Klang.\n")
+                                    << FormatText;
+    QTest::newRow("empty file") << TFailure::Bytes << QByteArray() << FormatText;
+    QTest::newRow("RIFF header cut short") << TFailure::Bytes
+                                           << QByteArray("RIFF\x24\x00\x00\x00WAVEfm", 14)
+                                           << FormatText;
+    QTest::newRow("WAV without samples") << TFailure::Bytes << WaveWithoutSamples()
+                                         << QString("Die Datei enthält keine Tonspur");
+    QTest::newRow("missing file") << TFailure::Missing << QByteArray() << ResourceText;
+    QTest::newRow("folder") << TFailure::Folder << QByteArray() << ResourceText;
+    QTest::newRow("unreadable file") << TFailure::Unreadable << QByteArray() << ResourceText;
+    // Only where no sound server answers (the test without a server runs this row).
+    QTest::newRow("no sound server") << TFailure::NoSoundServer << QByteArray()
+                                     << QString("Kein Audiogerät gefunden");
+}
+
+void TestMediaPlayer::openFailureNamesItsCause()
+{
+    QFETCH(TFailure, failure);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QString path = m_dir.filePath(QTest::currentDataTag() + QString(".wav"));
+    switch (failure) {
+    case TFailure::Bytes: QVERIFY(WriteFile(path, bytes)); break;
+    case TFailure::Missing: break;
+    case TFailure::Folder: QVERIFY(QDir().mkpath(path)); break;
+    case TFailure::Unreadable:
+        QVERIFY(QFile::copy(m_clip, path));
+        QVERIFY(QFile::setPermissions(path, {}));
+        // The superuser reads whatever its mode says; the kernel's write-only files it cannot.
+        if (QFile(path).open(QIODevice::ReadOnly))
+            path = "/proc/sys/vm/compact_memory";
+        if (QFile(path).open(QIODevice::ReadOnly) || !QFile::exists(path))
+            QSKIP("no unreadable file to be had here");
+        break;
+    case TFailure::NoSoundServer:
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("a sound server is reachable");
+        path = m_clip;
+        break;
+    }
+    TMediaPlayer player;
+    player.setFileName(path);
+    QCOMPARE(OpenErrorText(player), text);
+    QCOMPARE(player.Mode(), mpNotReady);
+}
+
+// What no file here can bring about (the loss of the sound server is tested on its own): the
+// texts of the kinds themselves.
+void TestMediaPlayer::errorKindsWithoutAFileHaveGermanTexts_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decoder: access denied") << DecoderErrorText(QAudioDecoder::AccessDeniedError)
+                                            << "Der Zugriff auf die Datei wurde verweigert";
+    QTest::newRow("decoder: not supported") << DecoderErrorText(QAudioDecoder::NotSupportedError)
+                                            << "Auf diesem System steht kein Decoder für "
+                                               "Audiodateien zur Verfügung";
+    QTest::newRow("decoder: no error") << DecoderErrorText(QAudioDecoder::NoError)
+                                       << "Unbekannter Fehlercode";
+    QTest::newRow("decoder: kind unknown") << DecoderErrorText(QAudioDecoder::Error(99))
+                                           << "Unbekannter Fehlercode";
+    QTest::newRow("sink: open") << SinkErrorText(QAudio::OpenError)
+                                << "Das Audiogerät kann nicht geöffnet werden";
+    QTest::newRow("sink: input/output") << SinkErrorText(QAudio::IOError)
+                                        << "Fehler bei der Übergabe an das Audiogerät";
+    QTest::newRow("sink: underrun") << SinkErrorText(QAudio::UnderrunError)
+                                    << "Das Audiogerät erhielt die Daten nicht rechtzeitig";
+    QTest::newRow("sink: no error") << SinkErrorText(QAudio::NoError) << "Unbekannter Fehlercode";
+}
+
+void TestMediaPlayer::errorKindsWithoutAFileHaveGermanTexts()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    QCOMPARE(shown, text);
 }
 
 void TestMediaPlayer::opensEveryDecodableType_data()

@@ -38,20 +38,48 @@ bool TReadWatch::WatchFile(const QString &File)
                   == 0;
 }
 
+namespace {
+
+void Note(QStringList &Touched, const QString &What)
+{
+    if (!Touched.contains(What))
+        Touched << What;
+}
+
+} // namespace
+
 QStringList TReadWatch::Touched()
 {
-    QStringList Names;
-    alignas(8) char Buffer[16384];  // fits either kind of event record
+    QStringList Result;
+    ReadFolderEvents(Result);
+    ReadFileEvents(Result);
+    return Result;
+}
+
+void TReadWatch::ReadFolderEvents(QStringList &Touched)
+{
+    alignas(inotify_event) char Buffer[16384];
     ssize_t Got;
     while (m_inotify >= 0 && (Got = read(m_inotify, Buffer, sizeof Buffer)) > 0) {
         for (char *At = Buffer; At < Buffer + Got;) {
             const auto *Event = reinterpret_cast<const inotify_event *>(At);
-            // Listing a folder reads the folder itself; only its files count.
-            if (Event->len > 0 && !(Event->mask & IN_ISDIR))
-                Names << QFile::decodeName(Event->name);
             At += sizeof(inotify_event) + Event->len;
+            if (Event->len == 0 || (Event->mask & IN_ISDIR))
+                continue;
+            const QString Name = QFile::decodeName(Event->name);
+            if (Event->mask & IN_OPEN)
+                Note(Touched, QStringLiteral("opened ") + Name);
+            if (Event->mask & IN_ACCESS)
+                Note(Touched, QStringLiteral("read ") + Name);
         }
     }
+}
+
+// Only this process's own opens and reads count; the event's descriptor names the file.
+void TReadWatch::ReadFileEvents(QStringList &Touched)
+{
+    alignas(fanotify_event_metadata) char Buffer[16384];
+    ssize_t Got;
     while (m_fanotify >= 0 && (Got = read(m_fanotify, Buffer, sizeof Buffer)) > 0) {
         const auto *Event = reinterpret_cast<const fanotify_event_metadata *>(Buffer);
         for (ssize_t Left = Got; FAN_EVENT_OK(Event, Left); Event = FAN_EVENT_NEXT(Event, Left)) {
@@ -61,12 +89,14 @@ QStringList TReadWatch::Touched()
                 char Path[4096];
                 const QByteArray Link = "/proc/self/fd/" + QByteArray::number(Event->fd);
                 const ssize_t Length = readlink(Link.constData(), Path, sizeof Path - 1);
-                Names << (Length > 0 ? QFile::decodeName(QByteArray(Path, int(Length)))
-                                     : QStringLiteral("?"));
+                const QString File = Length > 0 ? QFile::decodeName(QByteArray(Path, int(Length)))
+                                                : QStringLiteral("?");
+                if (Event->mask & FAN_OPEN)
+                    Note(Touched, QStringLiteral("opened ") + File);
+                if (Event->mask & FAN_ACCESS)
+                    Note(Touched, QStringLiteral("read ") + File);
             }
             close(Event->fd);
         }
     }
-    Names.removeDuplicates();
-    return Names;
 }

@@ -18,11 +18,15 @@ public:
     bool WatchFolder(const QString &Folder);  // its files, not its subfolders
     bool WatchFile(const QString &File);      // false without the right to
 
-    // What was opened or read since the last call: a watched folder's files by name, a
-    // watched file by its path.
+    // What was opened or read since the last call, as "opened NAME" and "read NAME", each
+    // once, in the order they first happened: a watched folder's files by name, a watched
+    // file by its path. Folders do not count: listing them is what a view does.
     QStringList Touched();
 
 private:
+    void ReadFolderEvents(QStringList &Touched);
+    void ReadFileEvents(QStringList &Touched);
+
     int m_inotify = -1;
     int m_fanotify = -1;
 };

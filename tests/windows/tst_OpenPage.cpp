@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ private slots:
     void refusedFileKeepsTheEarlierRecording();
     void sameFileLoadedTwice();
     void enterWhileRenamingGoesToTheEditor();
+    void ctrlClickOnTheTreeFolderStillLoads();
+    void sizesReadAgainWhenThePageIsShownAgain();
 
 private:
     void BeforeShow() override;
@@ -113,7 +116,8 @@ void TMainFormTest::activation_data()
     QTest::addColumn<int>("Page");
     QTest::addColumn<QString>("Folder");      // shown in the list first
     QTest::addColumn<QStringList>("Select");  // in this order; empty: nothing selected
-    QTest::addColumn<QString>("How");         // "double-click" on the first, or "enter"
+    QTest::addColumn<QString>("How");         // "double-click" on the first (or "right ..."
+                                              // or "middle double-click"), or "enter"
     QTest::addColumn<QString>("Box");         // the box expected, if any
     QTest::addColumn<int>("DataSize");        // loaded afterwards
     QTest::addColumn<QString>("Opened");      // the folder shown afterwards, if it changed
@@ -138,6 +142,15 @@ void TMainFormTest::activation_data()
         << QStringLiteral("Ördner");
     QTest::newRow("Enter with nothing selected")
         << 1 << QString() << QStringList{} << Enter << QString() << 0 << QString();
+    QTest::newRow("right double-click on a file loads nothing")
+        << 1 << QString() << QStringList{"b.wav"} << QStringLiteral("right double-click")
+        << QString() << 0 << QString();
+    QTest::newRow("middle double-click on a file loads nothing")
+        << 1 << QString() << QStringList{"b.wav"} << QStringLiteral("middle double-click")
+        << QString() << 0 << QString();
+    QTest::newRow("right double-click on a folder keeps the folder")
+        << 1 << QString() << QStringList{"Unterordner"} << QStringLiteral("right double-click")
+        << QString() << 0 << QString();
     QTest::newRow("play page: double-click on a folder opens it")
         << 2 << QString() << QStringList{"Unterordner"} << Dbl << QString() << 0
         << QStringLiteral("Unterordner");
@@ -166,12 +179,17 @@ void TMainFormTest::activation()
     TModalDriver Driver;
     if (!Box.isEmpty())
         Driver.PlanOk();
-    if (How == QStringLiteral("double-click"))
-        QTest::mouseDClick(Form->windowHandle(), Qt::LeftButton, {}, RowInWindow(L, Select.first()));
-    else
+    if (How.endsWith(QStringLiteral("double-click"))) {
+        const Qt::MouseButton Button = How.startsWith(QStringLiteral("right")) ? Qt::RightButton
+            : How.startsWith(QStringLiteral("middle"))                        ? Qt::MiddleButton
+                                                                               : Qt::LeftButton;
+        QTest::mouseDClick(Form->windowHandle(), Button, {}, RowInWindow(L, Select.first()));
+    } else {
         QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
+    }
 
     QCOMPARE(Driver.Texts(), Box.isEmpty() ? QStringList() : QStringList{Box});
+    QCOMPARE(Driver.Unplanned(), 0);
     if (!Box.isEmpty()) {
         QCOMPARE(Driver.Seen.first().Caption, Box == Loaded ? QStringLiteral("Erfolg") : QStringLiteral("Fehler"));
         QCOMPARE(Driver.Seen.first().Icon, Box == Loaded ? QMessageBox::Information : QMessageBox::Critical);
@@ -234,6 +252,45 @@ void TMainFormTest::enterWhileRenamingGoesToTheEditor()
     QTRY_VERIFY(QFile::exists(Dir.filePath("c.wav")));
     QCOMPARE(Driver.Seen.size(), 0);
     QCOMPARE(Form->Wave.DataSize, 0);
+}
+
+void TMainFormTest::ctrlClickOnTheTreeFolderStillLoads()
+{
+    ShowFolder(1, QString(), 5);
+    TJamShellTree *T = Form->JamShellTree1;
+    const QModelIndex Folder = T->selectionModel()->selectedRows().value(0);
+    QVERIFY(Folder.isValid());
+    T->scrollTo(Folder);
+    const QPoint At = T->viewport()->mapTo(Form.get(), T->visualRect(Folder).center());
+    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, At);
+    QCOMPARE(T->SelectedFolder(), QDir::toNativeSeparators(Dir.path()));
+
+    TModalDriver Driver;
+    Driver.PlanOk();
+    QTest::mouseDClick(Form->windowHandle(), Qt::LeftButton, {},
+                       RowInWindow(Form->JamShellList1, "b.wav"));
+    QCOMPARE(Driver.Texts(), QStringList{Loaded});
+    QCOMPARE(Form->Wave.DataSize, 400);
+}
+
+void TMainFormTest::sizesReadAgainWhenThePageIsShownAgain()
+{
+    ShowFolder(1, QString(), 5);
+    TJamShellList *L = Form->JamShellList1;
+    const auto *Model = qobject_cast<const QFileSystemModel *>(L->model());
+    QVERIFY(Model);
+    const qint64 Before = Model->size(Row(L, "b.wav"));
+    QTest::qWait(20);  // the writes come after the clock tick in which the list took the size
+
+    Form->PageControl2->setCurrentIndex(1);
+    QFile File(Dir.filePath("b.wav"));
+    QVERIFY(File.open(QIODevice::Append));
+    File.write(QByteArray(1000, '\0'));
+    File.close();
+    QTest::qWait(1000);  // the news of the write comes and goes while the page is hidden
+
+    Form->PageControl2->setCurrentIndex(0);
+    QTRY_COMPARE(Model->size(Row(L, "b.wav")), Before + 1000);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

@@ -79,11 +79,15 @@ private slots:
     void folderOpensInListAndTree();
     void nothingSelectedDoesNothing();
     void enterWhileRenamingPlaysNothing();
+    void otherButtonsPlayNothing_data();
+    void otherButtonsPlayNothing();
     void playStepsInOrder_data();
     void playStepsInOrder();
     void unplayableFileShowsTheErrorBoxOnly_data();
     void unplayableFileShowsTheErrorBoxOnly();
     void sameFileTwiceOpensAfresh();
+    void spaceOnTheNextShowingPlays_data();
+    void spaceOnTheNextShowingPlays();
     void playingLeavesTheLoadedRecording();
 
 private:
@@ -228,6 +232,30 @@ void TMainFormTest::enterWhileRenamingPlaysNothing()
     QVERIFY(Log.Steps.isEmpty());
 }
 
+void TMainFormTest::otherButtonsPlayNothing_data()
+{
+    QTest::addColumn<int>("Button");
+    QTest::newRow("right double-click") << int(Qt::RightButton);
+    QTest::newRow("middle double-click") << int(Qt::MiddleButton);
+}
+
+void TMainFormTest::otherButtonsPlayNothing()
+{
+    QFETCH(int, Button);
+    TJamShellList *List = Form->JamShellList2;
+    QVERIFY(Select("ton.wav"));
+    List->setFocus();
+    TModalDriver Driver;
+    TPlayLog Log(PlayWavForm);
+    const QPoint At =
+        List->viewport()->mapTo(Form.get(), List->visualRect(List->currentIndex()).center());
+    QTest::mouseDClick(Form->windowHandle(), Qt::MouseButton(Button), {}, At);
+    QTest::qWait(100);
+    QVERIFY(Driver.Seen.isEmpty());
+    QVERIFY(Log.Steps.isEmpty());
+    QCOMPARE(List->SelCount(), 1);
+}
+
 void TMainFormTest::playStepsInOrder_data()
 {
     QTest::addColumn<TActivation>("How");
@@ -276,14 +304,17 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly_data()
 {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<bool>("AllFiles");  // the filter's second entry, "Alle Dateien(*.*)"
-    QTest::newRow("text file named .wav") << "kaputt.wav" << false;
-    QTest::newRow("any file under all files") << "notiz.txt" << true;
+    QTest::addColumn<QString>("Text");     // the program's own words, not the decoder's
+    const QString UnknownType = QStringLiteral("Das Format der Datei wird nicht unterstützt");
+    QTest::newRow("text file named .wav") << "kaputt.wav" << false << UnknownType;
+    QTest::newRow("any file under all files") << "notiz.txt" << true << UnknownType;
 }
 
 void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
 {
     QFETCH(QString, Name);
     QFETCH(bool, AllFiles);
+    QFETCH(QString, Text);
     if (AllFiles) {
         QTest::keyClick(Form->FilterComboBox2, Qt::Key_Down);  // picked as a person does
         QCOMPARE(Form->JamShellList2->Filter(), QStringLiteral("*.*"));
@@ -300,7 +331,7 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
     QCOMPARE(Box.Kind, QStringLiteral("box"));
     QCOMPARE(Box.Caption, ErrorCaption);
     QCOMPARE(Box.Icon, QMessageBox::Critical);
-    QVERIFY(!Box.Text.isEmpty());
+    QCOMPARE(Box.Text, Text);
     QCOMPARE(Player->Mode(), mpNotReady);
     QVERIFY(Log.Steps.isEmpty());  // no dialog, no stop, no close after the failed open
 
@@ -345,6 +376,54 @@ void TMainFormTest::sameFileTwiceOpensAfresh()
     QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
     QCOMPARE(SecondLength, 1000);
     QCOMPARE(SecondPosition, 0);
+    QCOMPARE(Driver.Unplanned(), 0);
+}
+
+using TSteps = QList<TMPBtnType>;
+
+void TMainFormTest::spaceOnTheNextShowingPlays_data()
+{
+    QTest::addColumn<TSteps>("FirstShowing");  // the player's buttons clicked before OK
+    QTest::newRow("OK alone") << TSteps{};
+    QTest::newRow("play, stop, OK") << TSteps{btPlay, btStop};
+    QTest::newRow("next, OK") << TSteps{btNext};
+}
+
+// Whatever the last showing left focused, the next one opens with the player focused on Play.
+void TMainFormTest::spaceOnTheNextShowingPlays()
+{
+    QFETCH(TSteps, FirstShowing);
+    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
+    TModalDriver Driver;
+    Driver.Plan([&](QWidget *) {
+        for (TMPBtnType Step : FirstShowing)
+            ClickIn(PlayWavForm, Player->Button(Step));
+        ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
+    });
+    QWidget *Focused = nullptr;
+    int FocusedButton = -1, ModeAfterSpace = -1;
+    bool OpenAfterSpace = false;
+    Driver.Plan([&](QWidget *) {
+        Focused = QApplication::focusWidget();
+        FocusedButton = Player->FocusedButton();
+        QTest::keyClick(PlayWavForm->windowHandle(), Qt::Key_Space);
+        QTest::qWait(100);
+        OpenAfterSpace = PlayWavForm->isVisible();
+        ModeAfterSpace = Player->Mode();
+        if (OpenAfterSpace)
+            ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
+    });
+    for (int Showing = 1; Showing <= 2; ++Showing) {
+        QTest::qWait(QApplication::doubleClickInterval());  // two double-clicks, not a triple
+        QVERIFY(Select("ton.wav"));
+        Activate(TActivation::DoubleClick);
+        QTRY_VERIFY2(Driver.Seen.size() == Showing && !PlayWavForm->isVisible(),
+                     qPrintable(QString("showing %1 did not come and go").arg(Showing)));
+    }
+    QCOMPARE(Focused, Player);
+    QCOMPARE(FocusedButton, int(btPlay));
+    QVERIFY2(OpenAfterSpace, "Space closed the dialog");
+    QCOMPARE(ModeAfterSpace, int(mpPlaying));
     QCOMPARE(Driver.Unplanned(), 0);
 }
 

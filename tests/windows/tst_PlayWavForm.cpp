@@ -18,6 +18,8 @@ private slots:
     void opensCentredWithThePlayerFirstInTabOrder();
     void onlyOkAndTheCloseButtonEndIt_data();
     void onlyOkAndTheCloseButtonEndIt();
+    void everyShowingStartsOnThePlayer_data();
+    void everyShowingStartsOnThePlayer();
 };
 
 void TestPlayWavForm::layoutAsDescribed()
@@ -97,6 +99,67 @@ void TestPlayWavForm::onlyOkAndTheCloseButtonEndIt()
     });
     const int ended = form.exec();
     QCOMPARE(ended, result == -1 ? StillOpen : result);
+}
+
+enum class TFirstEnding { OkClicked, TabThenSpaceOnOk, OkFocusedThenCloseButton, EnterKey };
+Q_DECLARE_METATYPE(TFirstEnding)
+
+void TestPlayWavForm::everyShowingStartsOnThePlayer_data()
+{
+    QTest::addColumn<TFirstEnding>("firstEnding");
+    QTest::newRow("after a click on OK") << TFirstEnding::OkClicked;
+    QTest::newRow("after Tab to OK and Space") << TFirstEnding::TabThenSpaceOnOk;
+    QTest::newRow("after the close button with OK focused")
+        << TFirstEnding::OkFocusedThenCloseButton;
+    QTest::newRow("after Enter on the player") << TFirstEnding::EnterKey;
+}
+
+// The dialog is one object shown again and again: what had the focus when it closed must not
+// have it when it opens next, or the space bar presses OK instead of the player's button.
+void TestPlayWavForm::everyShowingStartsOnThePlayer()
+{
+    QFETCH(TFirstEnding, firstEnding);
+    constexpr int StillOpen = 99;
+    TPlayWavForm form;
+    QWindow *window = nullptr;
+    auto showing = [&](const std::function<void()> &Act) {
+        QTimer::singleShot(0, &form, [&, Act] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            window = form.windowHandle();
+            Act();
+        });
+        QTimer::singleShot(1000, &form, [&] {
+            if (form.isVisible())
+                form.done(StillOpen);
+        });
+        return form.exec();
+    };
+
+    const int first = showing([&] {
+        QCOMPARE(QApplication::focusWidget(), form.MediaPlayer1);
+        const QPoint ok = form.BitBtn1->mapTo(&form, form.BitBtn1->rect().center());
+        switch (firstEnding) {
+        case TFirstEnding::OkClicked: QTest::mouseClick(window, Qt::LeftButton, {}, ok); break;
+        case TFirstEnding::TabThenSpaceOnOk:
+            QTest::keyClick(window, Qt::Key_Tab);
+            QTest::keyClick(window, Qt::Key_Space);
+            break;
+        case TFirstEnding::OkFocusedThenCloseButton:
+            QTest::keyClick(window, Qt::Key_Tab);
+            window->close();
+            break;
+        case TFirstEnding::EnterKey: QTest::keyClick(window, Qt::Key_Return); break;
+        }
+    });
+    QVERIFY(first != StillOpen);
+
+    QWidget *focusOnOpen = nullptr;
+    const int second = showing([&] {
+        focusOnOpen = QApplication::focusWidget();
+        QTest::keyClick(window, Qt::Key_Space);
+    });
+    QCOMPARE(focusOnOpen, form.MediaPlayer1);
+    QCOMPARE(second, StillOpen);
 }
 
 QTEST_MAIN(TestPlayWavForm)
