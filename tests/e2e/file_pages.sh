@@ -14,6 +14,7 @@ begin_walk file_pages "$3" sox convert
 # A window thread stuck in a read takes no ending signal it handles itself.
 clean_more() {
     if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+    if [ -n "${home:-}" ]; then rm -rf "$home"; fi
 }
 
 # No box of the page shows up within a second and a half.
@@ -35,7 +36,11 @@ highlighted_row() {
             END { if (first != "") print top + int((first + last) / 2) }'
 }
 
-folder="$scratch/Proben Ördner"
+# The tree shows the folders above the program's with their neighbours. In /tmp those come and
+# go with other programs, and the rows would move between learning a place and clicking it;
+# beside the walk's screens they stay.
+home=$(mktemp -d "$work/file_pages.XXXXXX")
+folder="$home/Proben Ördner"
 mkdir "$folder"
 put_program "$folder"
 sox -q -n -r 22050 -c 1 -b 16 "$folder/Grüße.wav" synth 0.5 sine 440 vol 0.5
