@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Distortion.h"
+#include "WaveBytes.h"
 #include "WaveFile.h"
 
 // Peak memory of one load + slow-down + save of a 256 MiB recording: the loaded block and the
@@ -27,31 +28,12 @@ double peakMiB()
     return double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
-void putU32(std::vector<char> &bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(char(value >> (8 * i)));
-}
-
-// Written piece by piece, so that making the file costs no block of its size.
+// 16-bit stereo, written piece by piece, so that making the file costs no block of its size.
 bool writeRecording(const std::filesystem::path &path)
 {
-    std::vector<char> header;
-    for (const char *text : {"RIFF", "", "WAVE", "fmt ", ""}) {
-        if (*text)
-            header.insert(header.end(), text, text + 4);
-        else if (header.size() == 4)
-            putU32(header, 36 + RecordingBytes);
-        else
-            putU32(header, 16);
-    }
-    for (std::uint32_t field : {0x00020001u, 44100u, 44100u * 4, 0x00100004u})
-        putU32(header, field);
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    putU32(header, RecordingBytes);
-
+    const wavebytes::Bytes header = wavebytes::PcmWaveHeader(2, 44100, 16, RecordingBytes);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(header.data(), std::streamsize(header.size()));
+    out.write(reinterpret_cast<const char *>(header.data()), std::streamsize(header.size()));
     std::vector<char> piece(1 << 20);
     for (std::size_t i = 0; i < piece.size(); ++i)
         piece[i] = char(i * 13);

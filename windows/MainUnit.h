@@ -20,7 +20,7 @@ struct TMessage;
 class TMainForm : public QMainWindow, private Ui::TMainForm
 {
     Q_OBJECT
-    friend class TMainFormTest;
+    friend class TMainFormProbe;
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);

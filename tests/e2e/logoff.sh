@@ -5,37 +5,27 @@
 # Usage: logoff.sh PROGRAM SESSION-MANAGER WORKDIR
 set -euo pipefail
 
-walk=logoff
 program=$1
 manager=$2
-work=$3
 . "$(dirname "$0")/walk.sh"
-require_display xdotool import
+begin_walk logoff "$3"
 
-caption="WENDROX Sprach-Knautscher 1.0"
-question="Programm beenden"
-
-scratch=$(mktemp -d /tmp/knautscher-logoff.XXXXXX)
 log=$work/logoff-session.log
 : >"$log"
 tell_more() {
     echo "the session manager said:"
     sed 's/^/    /' "$log"
 }
-pid=
 sm_pid=
 sm_in=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+clean_more() {
     # Its input closed, the session manager ends and removes its socket.
     [ -n "$sm_in" ] && exec {sm_in}>&-
     if [ -n "$sm_pid" ]; then
         for _ in $(seq 20); do kill -0 "$sm_pid" 2>/dev/null || break; sleep 0.1; done
         kill "$sm_pid" 2>/dev/null || true
     fi
-    rm -rf "$scratch"
 }
-trap cleanup EXIT
 
 # Waits for the session manager to report the line $1; every line goes to the log.
 expect_sm() {
@@ -66,12 +56,9 @@ start() {
     local line
     IFS= read -r -t 10 line <&"$sm_out" || fail "the session manager did not start"
     echo "$line" >>"$log"
-    SESSION_MANAGER=${line#address } LANG=de_DE.UTF-8 "$scratch/Knautscher" >/dev/null 2>&1 &
-    pid=$!
+    start_program SESSION_MANAGER="${line#address }"
     expect_sm registered
     expect_sm "save-done success=1"  # a new client's first save, with nothing ending
-    wait_window "$caption" >/dev/null
-    sleep 0.5
 }
 
 # After the session's order to end: the process ends within a few seconds, and asks nothing.
@@ -91,7 +78,7 @@ ends_unasked() {
     sm_in=
 }
 
-cp "$program" "$scratch/Knautscher"
+put_program "$scratch"
 
 # OK: the session ends the program, without a second question.
 start "log-off, OK"
@@ -114,7 +101,7 @@ expect_sm "save-done success=0"
 expect_sm shutdown-cancelled
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "Cancel ended the program"
-xdotool search --onlyvisible --name "^$caption\$" >/dev/null || fail "the main window is gone"
+windows_titled "$caption" >/dev/null || fail "the main window is gone"
 tell_sm "save none"
 expect_sm "save-done success=1"
 no_window "$question" || fail "asked although the session allows no question"

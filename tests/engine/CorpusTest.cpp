@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,16 @@ namespace {
 
 using wavebytes::Bytes;
 
-const std::filesystem::path CorpusFolder = KNAUTSCHER_CORPUS_DIR;
+const std::filesystem::path CorpusFolder =
+    std::filesystem::path(KNAUTSCHER_CORPUS_DIR).lexically_normal();
+
+// Continuous integration checks out the corpus beside the project, always: there a missing
+// corpus is a fault of the set-up, not a reason to pass.
+bool RunsInContinuousIntegration()
+{
+    const char *ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
 
 // 8- or 16-bit PCM with one or two channels in a well-formed form; everything else in the
 // corpus is another format, another container, or broken.
@@ -57,8 +67,11 @@ void ExpectLoadsBackEqual(const std::filesystem::path &Path, const std::uint8_t 
 
 TEST_F(CorpusTest, EveryFileIsAcceptedAndRoundTripsOrRefusedCleanly)
 {
-    if (!std::filesystem::is_directory(CorpusFolder))
+    if (!std::filesystem::is_directory(CorpusFolder)) {
+        if (RunsInContinuousIntegration())
+            FAIL() << "no corpus at " << CorpusFolder << " (CI is set, so it must be there)";
         GTEST_SKIP() << "no corpus at " << CorpusFolder;
+    }
     for (const auto &entry : std::filesystem::recursive_directory_iterator(CorpusFolder)) {
         if (!entry.is_regular_file())
             continue;
