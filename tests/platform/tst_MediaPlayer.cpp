@@ -187,22 +187,22 @@ void TestMediaPlayer::errorKindsWithoutAFileHaveGermanTexts_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("text");
-    QTest::newRow("decoder: access denied") << DecoderErrorText(QAudioDecoder::AccessDeniedError)
+    QTest::newRow("decoder: access denied") << decoderErrorText(QAudioDecoder::AccessDeniedError)
                                             << "Der Zugriff auf die Datei wurde verweigert";
-    QTest::newRow("decoder: not supported") << DecoderErrorText(QAudioDecoder::NotSupportedError)
+    QTest::newRow("decoder: not supported") << decoderErrorText(QAudioDecoder::NotSupportedError)
                                             << "Auf diesem System steht kein Decoder für "
                                                "Audiodateien zur Verfügung";
-    QTest::newRow("decoder: no error") << DecoderErrorText(QAudioDecoder::NoError)
+    QTest::newRow("decoder: no error") << decoderErrorText(QAudioDecoder::NoError)
                                        << "Unbekannter Fehlercode";
-    QTest::newRow("decoder: kind unknown") << DecoderErrorText(QAudioDecoder::Error(99))
+    QTest::newRow("decoder: kind unknown") << decoderErrorText(QAudioDecoder::Error(99))
                                            << "Unbekannter Fehlercode";
-    QTest::newRow("sink: open") << SinkErrorText(QAudio::OpenError)
+    QTest::newRow("sink: open") << sinkErrorText(QAudio::OpenError)
                                 << "Das Audiogerät kann nicht geöffnet werden";
-    QTest::newRow("sink: input/output") << SinkErrorText(QAudio::IOError)
+    QTest::newRow("sink: input/output") << sinkErrorText(QAudio::IOError)
                                         << "Fehler bei der Übergabe an das Audiogerät";
-    QTest::newRow("sink: underrun") << SinkErrorText(QAudio::UnderrunError)
+    QTest::newRow("sink: underrun") << sinkErrorText(QAudio::UnderrunError)
                                     << "Das Audiogerät erhielt die Daten nicht rechtzeitig";
-    QTest::newRow("sink: no error") << SinkErrorText(QAudio::NoError) << "Unbekannter Fehlercode";
+    QTest::newRow("sink: no error") << sinkErrorText(QAudio::NoError) << "Unbekannter Fehlercode";
 }
 
 void TestMediaPlayer::errorKindsWithoutAFileHaveGermanTexts()

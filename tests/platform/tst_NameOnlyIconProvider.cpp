@@ -69,8 +69,8 @@ void TNameOnlyIconProviderTest::typeFollowsTheName()
         QVERIFY(QFile::link(files.Path(link), files.Path(name)));
 
     const QFileInfo info(files.Path(name));
-    QCOMPARE(NameOnlyIconProvider::instance()->type(info), Comment(mime));
-    QVERIFY(!NameOnlyIconProvider::instance()->icon(info).isNull());
+    QCOMPARE(TNameOnlyIconProvider::instance()->type(info), Comment(mime));
+    QVERIFY(!TNameOnlyIconProvider::instance()->icon(info).isNull());
 }
 
 void TNameOnlyIconProviderTest::readsNoFile()
@@ -84,9 +84,9 @@ void TNameOnlyIconProviderTest::readsNoFile()
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     QVERIFY(entries.size() > 10);
     for (const QFileInfo &entry : entries) {
-        QVERIFY2(!NameOnlyIconProvider::instance()->type(entry).isEmpty(),
+        QVERIFY2(!TNameOnlyIconProvider::instance()->type(entry).isEmpty(),
                  qPrintable(entry.fileName()));
-        NameOnlyIconProvider::instance()->icon(entry);
+        TNameOnlyIconProvider::instance()->icon(entry);
     }
     QCOMPARE(watch.Touched(), QStringList());
 }
@@ -109,8 +109,8 @@ void TNameOnlyIconProviderTest::blockingFileAnswers()
 
     TWindowThreadDeadline deadline(10s, "the icon provider asked for the type of a blocking file");
     const QFileInfo info(path);
-    QCOMPARE(NameOnlyIconProvider::instance()->type(info), Comment(u"application/octet-stream"_qs));
-    QVERIFY(!NameOnlyIconProvider::instance()->icon(info).isNull());
+    QCOMPARE(TNameOnlyIconProvider::instance()->type(info), Comment(u"application/octet-stream"_qs));
+    QVERIFY(!TNameOnlyIconProvider::instance()->icon(info).isNull());
 }
 
 QTEST_MAIN(TNameOnlyIconProviderTest)

@@ -23,7 +23,7 @@ struct TRecordingWindow
     {
         new QObject(&window);
         new QTimer(&window);
-        SetMessageHandler(&window, WM_USER, [this](TMessage &message) {
+        setMessageHandler(&window, WM_USER, [this](TMessage &message) {
             taken.append(message);
             threads.append(QThread::currentThread());
             message.Result = message.WParam * 2;
@@ -119,7 +119,7 @@ void TWindowMessagesTest::postedMessageOutlivedByWindowIsDropped()
     bool handled = false;
     {
         QObject window;
-        SetMessageHandler(&window, WM_USER, [&handled](TMessage &) { handled = true; });
+        setMessageHandler(&window, WM_USER, [&handled](TMessage &) { handled = true; });
         PostMessage(&window, WM_USER, 1, 0);
     }
     QCoreApplication::processEvents();
@@ -132,10 +132,10 @@ void TWindowMessagesTest::busCallReachesWindowAndAnswersZero()
         QSKIP("no session bus");
     QObject window;
     QList<qint64> taken;
-    SetMessageHandler(&window, WM_USER, [&taken](TMessage &message) {
+    setMessageHandler(&window, WM_USER, [&taken](TMessage &message) {
         taken.append(message.WParam);
     });
-    QVERIFY(ExportOnSessionBus(&window));
+    QVERIFY(exportOnSessionBus(&window));
 
     QCOMPARE(CallOverBus(30, 0), QStringLiteral("(int64 0,)"));
     QCOMPARE(CallOverBus(Q_INT64_C(-5000000000), 99), QStringLiteral("(int64 0,)"));
@@ -153,7 +153,7 @@ void TWindowMessagesTest::nameTakenByAnotherProgramLeavesWindowWorking()
         QVERIFY(other.registerService(QString::fromLatin1(MessageBusService)));
 
         TRecordingWindow target;
-        QVERIFY(!ExportOnSessionBus(&target.window));
+        QVERIFY(!exportOnSessionBus(&target.window));
         QVERIFY(!QDBusConnection::sessionBus().objectRegisteredAt(
                 QString::fromLatin1(MessageBusPath)));
         PostMessage(&target.window, WM_USER, 12, 0);

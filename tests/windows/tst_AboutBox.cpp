@@ -55,7 +55,7 @@ private:
 
 void TAboutBoxTest::initTestCase()
 {
-    InstallFontSubstitutes();
+    installFontSubstitutes();
 }
 
 void TAboutBoxTest::init()
@@ -91,7 +91,7 @@ void TAboutBoxTest::yearReplacesFirstCapitalPlaceholder()
     QFETCH(QString, notice);
     QFETCH(int, year);
     QFETCH(QString, expected);
-    QCOMPARE(InsertYear(notice, year), expected);
+    QCOMPARE(insertYear(notice, year), expected);
 }
 
 void TAboutBoxTest::noticeShowsCurrentYear()
@@ -105,7 +105,7 @@ void TAboutBoxTest::noticeShowsCurrentYear()
 
     TAboutBox dialog;
     const QString shown = label(&dialog, "Copyright")->text();
-    QCOMPARE(shown, InsertYear(notice, QDate::currentDate().year()));
+    QCOMPARE(shown, insertYear(notice, QDate::currentDate().year()));
     QVERIFY(!shown.contains(QLatin1String("XXXX")));
     // The label has grown to its new text.
     const QLabel *copyright = label(&dialog, "Copyright");

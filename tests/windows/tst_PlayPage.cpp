@@ -433,7 +433,7 @@ void TMainFormTest::playingLeavesTheLoadedRecording()
     const QString Source = InDir("quelle.wav");
     QVERIFY(WriteFile(Source, wavebytes::PcmWave(2, 12345, 16, wavebytes::Ramp(4 * 1234))));
     TWaveData &W = Form->Wave;
-    QVERIFY(LoadWaveFile(FileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
+    QVERIFY(LoadWaveFile(fileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
                          W.BitsPerSample));
     const std::uint8_t *Block = W.Data.get();
     const QByteArray Loaded(reinterpret_cast<const char *>(Block), W.DataSize);
@@ -456,7 +456,7 @@ void TMainFormTest::playingLeavesTheLoadedRecording()
     std::int32_t OutSize = 0;
     DistortWave(W, pmHigher, smNormal, Out, OutSize);
     const QString Expected = InDir("erwartet.bin");
-    QVERIFY(SaveWaveFile(FileSystemPath(Expected), Out.get(), OutSize, W.SampleRate, W.Channels,
+    QVERIFY(SaveWaveFile(fileSystemPath(Expected), Out.get(), OutSize, W.SampleRate, W.Channels,
                          W.BitsPerSample));
     Form->SaveDialog1.InitialDir = TempDir->path();
     Form->PageControl2->setCurrentWidget(Form->TabSheet2);

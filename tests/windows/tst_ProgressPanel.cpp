@@ -301,7 +301,7 @@ void TMainFormTest::busCallsSetTheBar()
         QSKIP("no session bus");
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    QVERIFY(ExportOnSessionBus(Form.get()));
+    QVERIFY(exportOnSessionBus(Form.get()));
     for (const int Value : {0, 30, 60, 30, 100}) {
         QCOMPARE(CallOverBus(Value, 12345), QStringLiteral("(int64 0,)"));
         QCOMPARE(Form->ProStatus, Value);
@@ -317,7 +317,7 @@ void TMainFormTest::secondCopyRunsWithoutTheName()
 {
     if (!QDBusConnection::sessionBus().isConnected())
         QSKIP("no session bus");
-    QVERIFY(ExportOnSessionBus(Form.get()));
+    QVERIFY(exportOnSessionBus(Form.get()));
 
     QString Errors;
     QVERIFY2(ProgramKeepsRunning(QProcessEnvironment(), &Errors), qPrintable(Errors));

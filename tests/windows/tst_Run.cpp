@@ -78,7 +78,7 @@ void TMainFormTest::Load(int Channels, int Bits, int Rate, int Bytes)
     const QString Source = InDir(QStringLiteral("quelle.wav"));
     QVERIFY(WriteFile(Source, wavebytes::PcmWave(Channels, Rate, Bits, wavebytes::Ramp(Bytes))));
     TWaveData &W = Form->Wave;
-    QVERIFY(LoadWaveFile(FileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
+    QVERIFY(LoadWaveFile(fileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
                          W.BitsPerSample));
 }
 
@@ -105,7 +105,7 @@ QByteArray TMainFormTest::EngineResult(TPitchMode Pitch, TSpeedMode Speed)
     std::int32_t OutSize = 0;
     DistortWave(Form->Wave, Pitch, Speed, Out, OutSize);
     const QString Expected = InDir(QStringLiteral("erwartet.bin"));
-    if (!SaveWaveFile(FileSystemPath(Expected), Out.get(), OutSize, Form->Wave.SampleRate,
+    if (!SaveWaveFile(fileSystemPath(Expected), Out.get(), OutSize, Form->Wave.SampleRate,
                       Form->Wave.Channels, Form->Wave.BitsPerSample))
         return {};
     const QByteArray Bytes = ReadFile(Expected);
