@@ -16,7 +16,7 @@ class TMainFormFixture : public QObject
 protected:
     enum class TShow { No, Exposed, Active };
 
-    explicit TMainFormFixture(TShow Show = TShow::Exposed) : Show(Show) {}
+    explicit TMainFormFixture(TShow show = TShow::Exposed) : Show(show) {}
 
     virtual void BeforeShow() {}  // the window made, not yet shown
     virtual void AfterShow() {}

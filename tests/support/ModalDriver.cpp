@@ -18,21 +18,21 @@ TModalDriver::~TModalDriver()
     Timer.stop();
 }
 
-void TModalDriver::Plan(const TAnswer &Answer)
+void TModalDriver::Plan(const TAnswer &answer)
 {
-    Answers.append(Answer);
+    Answers.append(answer);
 }
 
 namespace {
 
-void ClickRole(QWidget *Modal, QMessageBox::ButtonRole Role)
+void ClickRole(QWidget *modal, QMessageBox::ButtonRole role)
 {
-    auto *Box = qobject_cast<QMessageBox *>(Modal);
-    if (!Box)
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
         return;
-    for (QAbstractButton *Button : Box->buttons())
-        if (Box->buttonRole(Button) == Role) {
-            Button->click();
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == role) {
+            button->click();
             return;
         }
 }
@@ -41,163 +41,163 @@ void ClickRole(QWidget *Modal, QMessageBox::ButtonRole Role)
 
 void TModalDriver::PlanOk()
 {
-    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::AcceptRole); });
+    Plan([](QWidget *modal) { ClickRole(modal, QMessageBox::AcceptRole); });
 }
 
 void TModalDriver::PlanCancel()
 {
-    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::RejectRole); });
+    Plan([](QWidget *modal) { ClickRole(modal, QMessageBox::RejectRole); });
 }
 
 void TModalDriver::PlanYes()
 {
-    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::YesRole); });
+    Plan([](QWidget *modal) { ClickRole(modal, QMessageBox::YesRole); });
 }
 
 void TModalDriver::PlanNo()
 {
-    Plan([](QWidget *Modal) { ClickRole(Modal, QMessageBox::NoRole); });
+    Plan([](QWidget *modal) { ClickRole(modal, QMessageBox::NoRole); });
 }
 
 void TModalDriver::PlanEscape()
 {
-    Plan([](QWidget *Modal) { QTest::keyClick(Modal, Qt::Key_Escape); });
+    Plan([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
 }
 
 void TModalDriver::PlanCloseButton()
 {
-    Plan([](QWidget *Modal) { Modal->close(); });
+    Plan([](QWidget *modal) { modal->close(); });
 }
 
 void TModalDriver::PlanEnter()
 {
-    Plan([](QWidget *Modal) { QTest::keyClick(Modal, Qt::Key_Return); });
+    Plan([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
 }
 
-void TModalDriver::PlanAnswer(const QString &Answer)
+void TModalDriver::PlanAnswer(const QString &answer)
 {
-    if (Answer == QStringLiteral("ok"))
+    if (answer == QStringLiteral("ok"))
         PlanOk();
-    else if (Answer == QStringLiteral("cancel"))
+    else if (answer == QStringLiteral("cancel"))
         PlanCancel();
-    else if (Answer == QStringLiteral("escape"))
+    else if (answer == QStringLiteral("escape"))
         PlanEscape();
-    else if (Answer == QStringLiteral("close"))
+    else if (answer == QStringLiteral("close"))
         PlanCloseButton();
-    else if (Answer == QStringLiteral("enter"))
+    else if (answer == QStringLiteral("enter"))
         PlanEnter();
     else
-        QFAIL(qPrintable(QStringLiteral("no such answer: ") + Answer));
+        QFAIL(qPrintable(QStringLiteral("no such answer: ") + answer));
 }
 
-void TModalDriver::PlanSaveAs(const QString &Name)
+void TModalDriver::PlanSaveAs(const QString &name)
 {
-    Plan([Name](QWidget *Modal) {
-        auto *Dialog = qobject_cast<QFileDialog *>(Modal);
-        auto *Edit = Dialog ? Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!Edit)
+    Plan([name](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
             return;
-        Edit->setText(Name);
-        QTest::keyClick(Edit, Qt::Key_Return);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
     });
 }
 
 void TModalDriver::PlanCancelDialog()
 {
-    Plan([](QWidget *Modal) {
-        if (auto *Dialog = qobject_cast<QDialog *>(Modal))
-            Dialog->reject();
+    Plan([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
     });
 }
 
-void TModalDriver::Leave(QWidget *Modal)
+void TModalDriver::Leave(QWidget *modal)
 {
-    Left.append(Modal);
+    Left.append(modal);
 }
 
 int TModalDriver::Unplanned() const
 {
-    int Count = 0;
-    for (const TSeen &S : Seen)
-        Count += S.Planned ? 0 : 1;
-    return Count;
+    int count = 0;
+    for (const TSeen &s : Seen)
+        count += s.Planned ? 0 : 1;
+    return count;
 }
 
 QStringList TModalDriver::Texts() const
 {
-    QStringList Result;
-    for (const TSeen &S : Seen)
-        Result << S.Text;
-    return Result;
+    QStringList result;
+    for (const TSeen &s : Seen)
+        result << s.Text;
+    return result;
 }
 
-TModalDriver::TSeen TModalDriver::Describe(QWidget *Modal) const
+TModalDriver::TSeen TModalDriver::Describe(QWidget *modal) const
 {
-    TSeen S;
-    S.Caption = Modal->windowTitle();
-    if (auto *Box = qobject_cast<QMessageBox *>(Modal)) {
-        S.Kind = QStringLiteral("box");
-        S.Text = Box->text();
-        S.Icon = Box->icon();
-        for (QAbstractButton *Button : Box->buttons())
-            S.Buttons << Button->text();
-    } else if (qobject_cast<QFileDialog *>(Modal)) {
-        S.Kind = QStringLiteral("save");
+    TSeen s;
+    s.Caption = modal->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        s.Kind = QStringLiteral("box");
+        s.Text = box->text();
+        s.Icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            s.Buttons << button->text();
+    } else if (qobject_cast<QFileDialog *>(modal)) {
+        s.Kind = QStringLiteral("save");
     } else {
-        S.Kind = QString::fromLatin1(Modal->metaObject()->className());
+        s.Kind = QString::fromLatin1(modal->metaObject()->className());
     }
-    return S;
+    return s;
 }
 
-QWidget *TModalDriver::Showing(int Number) const
+QWidget *TModalDriver::Showing(int number) const
 {
-    for (const TShowing &S : Showings)
-        if (S.Number == Number)
-            return S.Modal;
+    for (const TShowing &s : Showings)
+        if (s.Number == number)
+            return s.Modal;
     return nullptr;
 }
 
 // A showing ends when its modal hides; shown again, the same modal is a new showing.
-bool TModalDriver::eventFilter(QObject *Watched, QEvent *Event)
+bool TModalDriver::eventFilter(QObject *watched, QEvent *event)
 {
-    if (Event->type() == QEvent::Hide)
-        Showings.removeIf([Watched](const TShowing &S) { return S.Modal == Watched; });
-    return QObject::eventFilter(Watched, Event);
+    if (event->type() == QEvent::Hide)
+        Showings.removeIf([watched](const TShowing &s) { return s.Modal == watched; });
+    return QObject::eventFilter(watched, event);
 }
 
 void TModalDriver::Poll()
 {
-    Showings.removeIf([](const TShowing &S) { return !S.Modal; });
-    QWidget *Modal = QApplication::activeModalWidget();
-    if (!Modal || !Modal->isVisible() || Left.contains(Modal))
+    Showings.removeIf([](const TShowing &s) { return !s.Modal; });
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || Left.contains(modal))
         return;
-    for (const TShowing &S : Showings)
-        if (S.Modal == Modal)
+    for (const TShowing &s : Showings)
+        if (s.Modal == modal)
             return;
-    const int Number = ++ShowingCount;
-    Showings.append({Modal, Number});
-    Modal->installEventFilter(this);
-    TSeen S = Describe(Modal);
-    S.Planned = !Answers.isEmpty();
-    Seen.append(S);
-    if (S.Planned) {
+    const int number = ++ShowingCount;
+    Showings.append({modal, number});
+    modal->installEventFilter(this);
+    TSeen s = Describe(modal);
+    s.Planned = !Answers.isEmpty();
+    Seen.append(s);
+    if (s.Planned) {
         if (OnShow)
             OnShow();
         // Answered from a timer of its own: an answer may open a further modal, and Qt does not
         // fire this polling timer again while its handler runs.
-        QTimer::singleShot(0, this, [this, Number, Answer = Answers.takeFirst()] {
-            if (QWidget *Shown = Showing(Number))
-                Answer(Shown);
+        QTimer::singleShot(0, this, [this, number, answer = Answers.takeFirst()] {
+            if (QWidget *shown = Showing(number))
+                answer(shown);
         });
     }
     // Whatever is still shown a little later is closed: no box outlives a failed check.
-    QTimer::singleShot(S.Planned ? 3000 : 50, this, [this, Number] {
-        QWidget *Shown = Showing(Number);
-        if (!Shown || QApplication::activeModalWidget() != Shown)
+    QTimer::singleShot(s.Planned ? 3000 : 50, this, [this, number] {
+        QWidget *shown = Showing(number);
+        if (!shown || QApplication::activeModalWidget() != shown)
             return;
-        if (auto *Dialog = qobject_cast<QDialog *>(Shown))
-            Dialog->reject();
+        if (auto *dialog = qobject_cast<QDialog *>(shown))
+            dialog->reject();
         else
-            Shown->close();
+            shown->close();
     });
 }

@@ -27,12 +27,12 @@ public:
         QStringList Buttons;
         bool Planned = false;
     };
-    using TAnswer = std::function<void(QWidget *Modal)>;
+    using TAnswer = std::function<void(QWidget *modal)>;
 
     TModalDriver();
     ~TModalDriver() override;
 
-    void Plan(const TAnswer &Answer);
+    void Plan(const TAnswer &answer);
     void PlanOk();
     void PlanCancel();
     void PlanYes();
@@ -42,11 +42,11 @@ public:
     void PlanEnter();
     // One of the above by name, for data-driven rows: "ok", "cancel", "escape", "close",
     // "enter".
-    void PlanAnswer(const QString &Answer);
-    void PlanSaveAs(const QString &Name);  // typed into the name field, then confirmed
+    void PlanAnswer(const QString &answer);
+    void PlanSaveAs(const QString &name);  // typed into the name field, then confirmed
     void PlanCancelDialog();
     // A modal the test shows and ends itself: neither answered nor closed nor counted.
-    void Leave(QWidget *Modal);
+    void Leave(QWidget *modal);
 
     // Called while each planned modal shows, before it is answered.
     std::function<void()> OnShow;
@@ -56,7 +56,7 @@ public:
     QStringList Texts() const;
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct TShowing {
@@ -65,8 +65,8 @@ private:
     };
 
     void Poll();
-    TSeen Describe(QWidget *Modal) const;
-    QWidget *Showing(int Number) const;  // null once that showing has ended
+    TSeen Describe(QWidget *modal) const;
+    QWidget *Showing(int number) const;  // null once that showing has ended
 
     QTimer Timer;
     QList<TAnswer> Answers;

@@ -20,83 +20,83 @@ TReadWatch::~TReadWatch()
         close(m_fanotify);
 }
 
-bool TReadWatch::WatchFolder(const QString &Folder)
+bool TReadWatch::WatchFolder(const QString &folder)
 {
     return m_inotify >= 0
-           && inotify_add_watch(m_inotify, QFile::encodeName(Folder).constData(),
+           && inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
                                 IN_OPEN | IN_ACCESS)
                   >= 0;
 }
 
-bool TReadWatch::WatchFile(const QString &File)
+bool TReadWatch::WatchFile(const QString &file)
 {
     if (m_fanotify < 0)
         m_fanotify = fanotify_init(FAN_CLASS_NOTIF | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY);
     return m_fanotify >= 0
            && fanotify_mark(m_fanotify, FAN_MARK_ADD, FAN_OPEN | FAN_ACCESS, AT_FDCWD,
-                            QFile::encodeName(File).constData())
+                            QFile::encodeName(file).constData())
                   == 0;
 }
 
 namespace {
 
-void Note(QStringList &Touched, const QString &What)
+void Note(QStringList &touched, const QString &what)
 {
-    if (!Touched.contains(What))
-        Touched << What;
+    if (!touched.contains(what))
+        touched << what;
 }
 
 } // namespace
 
 QStringList TReadWatch::Touched()
 {
-    QStringList Result;
-    ReadFolderEvents(Result);
-    ReadFileEvents(Result);
-    return Result;
+    QStringList result;
+    ReadFolderEvents(result);
+    ReadFileEvents(result);
+    return result;
 }
 
-void TReadWatch::ReadFolderEvents(QStringList &Touched)
+void TReadWatch::ReadFolderEvents(QStringList &touched)
 {
-    alignas(inotify_event) char Buffer[16384];
-    ssize_t Got;
-    while (m_inotify >= 0 && (Got = read(m_inotify, Buffer, sizeof Buffer)) > 0) {
-        for (char *At = Buffer; At < Buffer + Got;) {
-            const auto *Event = reinterpret_cast<const inotify_event *>(At);
-            At += sizeof(inotify_event) + Event->len;
-            if (Event->len == 0 || (Event->mask & IN_ISDIR))
+    alignas(inotify_event) char buffer[16384];
+    ssize_t got;
+    while (m_inotify >= 0 && (got = read(m_inotify, buffer, sizeof buffer)) > 0) {
+        for (char *at = buffer; at < buffer + got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->len == 0 || (event->mask & IN_ISDIR))
                 continue;
-            const QString Name = QFile::decodeName(Event->name);
-            if (Event->mask & IN_OPEN)
-                Note(Touched, QStringLiteral("opened ") + Name);
-            if (Event->mask & IN_ACCESS)
-                Note(Touched, QStringLiteral("read ") + Name);
+            const QString name = QFile::decodeName(event->name);
+            if (event->mask & IN_OPEN)
+                Note(touched, QStringLiteral("opened ") + name);
+            if (event->mask & IN_ACCESS)
+                Note(touched, QStringLiteral("read ") + name);
         }
     }
 }
 
 // Only this process's own opens and reads count; the event's descriptor names the file.
-void TReadWatch::ReadFileEvents(QStringList &Touched)
+void TReadWatch::ReadFileEvents(QStringList &touched)
 {
-    alignas(fanotify_event_metadata) char Buffer[16384];
-    ssize_t Got;
-    while (m_fanotify >= 0 && (Got = read(m_fanotify, Buffer, sizeof Buffer)) > 0) {
-        const auto *Event = reinterpret_cast<const fanotify_event_metadata *>(Buffer);
-        for (ssize_t Left = Got; FAN_EVENT_OK(Event, Left); Event = FAN_EVENT_NEXT(Event, Left)) {
-            if (Event->fd < 0)
+    alignas(fanotify_event_metadata) char buffer[16384];
+    ssize_t got;
+    while (m_fanotify >= 0 && (got = read(m_fanotify, buffer, sizeof buffer)) > 0) {
+        const auto *event = reinterpret_cast<const fanotify_event_metadata *>(buffer);
+        for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if (event->fd < 0)
                 continue;
-            if (Event->pid == getpid()) {
-                char Path[4096];
-                const QByteArray Link = "/proc/self/fd/" + QByteArray::number(Event->fd);
-                const ssize_t Length = readlink(Link.constData(), Path, sizeof Path - 1);
-                const QString File = Length > 0 ? QFile::decodeName(QByteArray(Path, int(Length)))
+            if (event->pid == getpid()) {
+                char path[4096];
+                const QByteArray link = "/proc/self/fd/" + QByteArray::number(event->fd);
+                const ssize_t length = readlink(link.constData(), path, sizeof path - 1);
+                const QString file = length > 0 ? QFile::decodeName(QByteArray(path, int(length)))
                                                 : QStringLiteral("?");
-                if (Event->mask & FAN_OPEN)
-                    Note(Touched, QStringLiteral("opened ") + File);
-                if (Event->mask & FAN_ACCESS)
-                    Note(Touched, QStringLiteral("read ") + File);
+                if (event->mask & FAN_OPEN)
+                    Note(touched, QStringLiteral("opened ") + file);
+                if (event->mask & FAN_ACCESS)
+                    Note(touched, QStringLiteral("read ") + file);
             }
-            close(Event->fd);
+            close(event->fd);
         }
     }
 }

@@ -15,8 +15,8 @@ public:
     TReadWatch(const TReadWatch &) = delete;
     TReadWatch &operator=(const TReadWatch &) = delete;
 
-    bool WatchFolder(const QString &Folder);  // its files, not its subfolders
-    bool WatchFile(const QString &File);      // false without the right to
+    bool WatchFolder(const QString &folder);  // its files, not its subfolders
+    bool WatchFile(const QString &file);      // false without the right to
 
     // What was opened or read since the last call, as "opened NAME" and "read NAME", each
     // once, in the order they first happened: a watched folder's files by name, a watched
@@ -24,8 +24,8 @@ public:
     QStringList Touched();
 
 private:
-    void ReadFolderEvents(QStringList &Touched);
-    void ReadFileEvents(QStringList &Touched);
+    void ReadFolderEvents(QStringList &touched);
+    void ReadFileEvents(QStringList &touched);
 
     int m_inotify = -1;
     int m_fanotify = -1;

@@ -8,24 +8,24 @@
 
 // Files for the Qt tests: written whole, read back whole; the bytes come from WaveBytes.h.
 
-inline QByteArray AsQByteArray(const wavebytes::Bytes &Bytes)
+inline QByteArray AsQByteArray(const wavebytes::Bytes &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(Bytes.data()), qsizetype(Bytes.size()));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
-inline bool WriteFile(const QString &Path, const QByteArray &Bytes)
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QFile F(Path);
-    return F.open(QIODevice::WriteOnly) && F.write(Bytes) == Bytes.size();
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-inline bool WriteFile(const QString &Path, const wavebytes::Bytes &Bytes)
+inline bool WriteFile(const QString &path, const wavebytes::Bytes &bytes)
 {
-    return WriteFile(Path, AsQByteArray(Bytes));
+    return WriteFile(path, AsQByteArray(bytes));
 }
 
-inline QByteArray ReadFile(const QString &Path)
+inline QByteArray ReadFile(const QString &path)
 {
-    QFile F(Path);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -13,7 +13,7 @@ void TUrlCatcher::Stop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
-void TUrlCatcher::open(const QUrl &Url)
+void TUrlCatcher::open(const QUrl &url)
 {
-    Urls.append(Url);
+    Urls.append(url);
 }

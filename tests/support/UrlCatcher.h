@@ -17,5 +17,5 @@ public:
     QList<QUrl> Urls;
 
 public slots:
-    void open(const QUrl &Url);  // as the desktop services call it
+    void open(const QUrl &url);  // as the desktop services call it
 };
