@@ -30,88 +30,88 @@ namespace {
 
 using TPlaces = QMap<QString, QPoint>;
 
-void Settle(int Milliseconds)
+void Settle(int milliseconds)
 {
-    const QDeadlineTimer Deadline(Milliseconds);
-    while (!Deadline.hasExpired())
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-QPoint Centre(QWidget *Window, QWidget *Widget, const QRect &Rect)
+QPoint Centre(QWidget *window, QWidget *widget, const QRect &rect)
 {
-    return Widget->mapTo(Window, Rect.center());
+    return widget->mapTo(window, rect.center());
 }
 
 // Where a person aims: a radio button's box reaches well beyond its text, and a click there
 // misses it.
-QRect AimedAt(QWidget *Widget)
+QRect AimedAt(QWidget *widget)
 {
-    auto *Radio = qobject_cast<QRadioButton *>(Widget);
-    if (!Radio)
-        return Widget->rect();
-    QStyleOptionButton Option;
-    Option.initFrom(Radio);
-    Option.text = Radio->text();
-    return Radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &Option, Radio);
+    auto *radio = qobject_cast<QRadioButton *>(widget);
+    if (!radio)
+        return widget->rect();
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    option.text = radio->text();
+    return radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
 }
 
 // The named widgets below Within, as they lie now, their names after Prefix.
-void TakeWidgets(QWidget *Window, QWidget *Within, TPlaces &Places, const QString &Prefix = {})
+void TakeWidgets(QWidget *window, QWidget *within, TPlaces &places, const QString &prefix = {})
 {
-    for (QWidget *Widget : Within->findChildren<QWidget *>()) {
-        const QString Name = Widget->objectName();
-        if (!Name.isEmpty() && !Name.startsWith(QLatin1String("qt_")))
-            Places[Prefix + Name] = Centre(Window, Widget, AimedAt(Widget));
+    for (QWidget *widget : within->findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            places[prefix + name] = Centre(window, widget, AimedAt(widget));
     }
 }
 
-void TakeSelectedFolders(QWidget *Window, QWidget *Within, TPlaces &Places)
+void TakeSelectedFolders(QWidget *window, QWidget *within, TPlaces &places)
 {
-    for (TJamShellTree *Tree : Within->findChildren<TJamShellTree *>()) {
-        const QModelIndexList Selected = Tree->selectionModel()->selectedRows();
-        if (Selected.isEmpty())
+    for (TJamShellTree *tree : within->findChildren<TJamShellTree *>()) {
+        const QModelIndexList selected = tree->selectionModel()->selectedRows();
+        if (selected.isEmpty())
             continue;
-        const QRect Item = Tree->visualRect(Selected.first());
-        if (Tree->viewport()->rect().contains(Item.center()))
-            Places[Tree->objectName() + QStringLiteral("[selected]")] =
-                Centre(Window, Tree->viewport(), Item);
+        const QRect item = tree->visualRect(selected.first());
+        if (tree->viewport()->rect().contains(item.center()))
+            places[tree->objectName() + QStringLiteral("[selected]")] =
+                Centre(window, tree->viewport(), item);
     }
 }
 
 // The play dialog as the main window shows it, laid out on its own.
-void TakePlayDialog(TPlaces &Places)
+void TakePlayDialog(TPlaces &places)
 {
-    TPlayWavForm Dialog;
-    Dialog.setAttribute(Qt::WA_DontShowOnScreen);
-    Dialog.show();
+    TPlayWavForm dialog;
+    dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    dialog.show();
     Settle(100);
-    TakeWidgets(&Dialog, &Dialog, Places, Dialog.objectName() + QLatin1Char('/'));
-    Places[Dialog.objectName()] = Dialog.rect().center();
+    TakeWidgets(&dialog, &dialog, places, dialog.objectName() + QLatin1Char('/'));
+    places[dialog.objectName()] = dialog.rect().center();
 }
 
-void TakeRows(QWidget *Window, QWidget *Within, TPlaces &Places)
+void TakeRows(QWidget *window, QWidget *within, TPlaces &places)
 {
-    for (TJamShellList *List : Within->findChildren<TJamShellList *>()) {
-        const QAbstractItemModel *Model = List->model();
-        for (int Row = 0; Row < Model->rowCount(List->rootIndex()); ++Row) {
-            const QRect Item = List->visualRect(Model->index(Row, 0, List->rootIndex()));
-            if (List->viewport()->rect().contains(Item.center()))
-                Places[QStringLiteral("%1[%2]").arg(List->objectName()).arg(Row)] =
-                    Centre(Window, List->viewport(), Item);
+    for (TJamShellList *list : within->findChildren<TJamShellList *>()) {
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QRect item = list->visualRect(model->index(row, 0, list->rootIndex()));
+            if (list->viewport()->rect().contains(item.center()))
+                places[QStringLiteral("%1[%2]").arg(list->objectName()).arg(row)] =
+                    Centre(window, list->viewport(), item);
         }
     }
 }
 
 // The lists show Folder once their trees select it and the listing is in, sorted.
-void ShowFolder(QWidget *Window, const QString &Folder)
+void ShowFolder(QWidget *window, const QString &folder)
 {
-    const QString Native = QDir::toNativeSeparators(QDir::cleanPath(Folder));
-    for (TJamShellTree *Tree : Window->findChildren<TJamShellTree *>())
-        Tree->SetSelectedFolder(Native);
-    const QDeadlineTimer Deadline(10000);
-    for (TJamShellList *List : Window->findChildren<TJamShellList *>())
-        while (!Deadline.hasExpired()
-               && (List->Folder() != Native || List->model()->rowCount(List->rootIndex()) == 0))
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    for (TJamShellTree *tree : window->findChildren<TJamShellTree *>())
+        tree->SetSelectedFolder(native);
+    const QDeadlineTimer deadline(10000);
+    for (TJamShellList *list : window->findChildren<TJamShellList *>())
+        while (!deadline.hasExpired()
+               && (list->Folder() != native || list->model()->rowCount(list->rootIndex()) == 0))
             Settle(20);
     Settle(300);
 }
@@ -120,37 +120,37 @@ void ShowFolder(QWidget *Window, const QString &Folder)
 
 int main(int argc, char *argv[])
 {
-    TApplication App(argc, argv);
-    TMainForm Form;
-    MainForm = &Form;
-    Form.setAttribute(Qt::WA_DontShowOnScreen);
-    Form.show();
+    TApplication app(argc, argv);
+    TMainForm form;
+    MainForm = &form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
     Settle(100);
     if (argc > 1)
-        ShowFolder(&Form, QString::fromLocal8Bit(argv[1]));
+        ShowFolder(&form, QString::fromLocal8Bit(argv[1]));
 
     // A page is laid out only while it is the current one.
-    TPlaces Places;
-    TakeWidgets(&Form, &Form, Places);
-    for (QTabWidget *Pages : Form.findChildren<QTabWidget *>()) {
-        const int Shown = Pages->currentIndex();
-        for (int Page = 0; Page < Pages->count(); ++Page) {
-            Pages->setCurrentIndex(Page);
+    TPlaces places;
+    TakeWidgets(&form, &form, places);
+    for (QTabWidget *pages : form.findChildren<QTabWidget *>()) {
+        const int shown = pages->currentIndex();
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
             Settle(50);
-            TakeWidgets(&Form, Pages->widget(Page), Places);
-            TakeRows(&Form, Pages->widget(Page), Places);
-            TakeSelectedFolders(&Form, Pages->widget(Page), Places);
-            QTabBar *Tabs = Pages->tabBar();
-            Places[QStringLiteral("%1[%2]").arg(Pages->objectName()).arg(Page)] =
-                Centre(&Form, Tabs, Tabs->tabRect(Page));
+            TakeWidgets(&form, pages->widget(page), places);
+            TakeRows(&form, pages->widget(page), places);
+            TakeSelectedFolders(&form, pages->widget(page), places);
+            QTabBar *tabs = pages->tabBar();
+            places[QStringLiteral("%1[%2]").arg(pages->objectName()).arg(page)] =
+                Centre(&form, tabs, tabs->tabRect(page));
         }
-        Pages->setCurrentIndex(Shown);
+        pages->setCurrentIndex(shown);
     }
-    Places[Form.objectName()] = Form.rect().center();
-    TakePlayDialog(Places);
+    places[form.objectName()] = form.rect().center();
+    TakePlayDialog(places);
 
-    for (auto Place = Places.cbegin(); Place != Places.cend(); ++Place)
-        std::printf("%s %d %d\n", qPrintable(Place.key()), Place->x(), Place->y());
+    for (auto place = places.cbegin(); place != places.cend(); ++place)
+        std::printf("%s %d %d\n", qPrintable(place.key()), place->x(), place->y());
     MainForm = nullptr;
     return 0;
 }

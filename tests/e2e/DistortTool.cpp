@@ -14,23 +14,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s IN.wav PITCH SPEED OUT.wav\n", argv[0]);
         return 2;
     }
-    const TPitchMode Pitch = !std::strcmp(argv[2], "higher") ? pmHigher
+    const TPitchMode pitch = !std::strcmp(argv[2], "higher") ? pmHigher
                            : !std::strcmp(argv[2], "lower")  ? pmLower
                                                              : pmNormal;
-    const TSpeedMode Speed = !std::strcmp(argv[3], "slower") ? smSlower
+    const TSpeedMode speed = !std::strcmp(argv[3], "slower") ? smSlower
                            : !std::strcmp(argv[3], "faster") ? smFaster
                                                              : smNormal;
-    TWaveData Wave;
-    if (!LoadWaveFile(argv[1], Wave.Data, Wave.DataSize, Wave.SampleRate, Wave.Channels,
-                      Wave.BitsPerSample)) {
+    TWaveData wave;
+    if (!LoadWaveFile(argv[1], wave.Data, wave.DataSize, wave.SampleRate, wave.Channels,
+                      wave.BitsPerSample)) {
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 1;
     }
-    std::unique_ptr<std::uint8_t[]> Out;
-    std::int32_t OutSize = 0;
-    DistortWave(Wave, Pitch, Speed, Out, OutSize);
-    if (!SaveWaveFile(argv[4], Out.get(), OutSize, Wave.SampleRate, Wave.Channels,
-                      Wave.BitsPerSample)) {
+    std::unique_ptr<std::uint8_t[]> out;
+    std::int32_t outSize = 0;
+    DistortWave(wave, pitch, speed, out, outSize);
+    if (!SaveWaveFile(argv[4], out.get(), outSize, wave.SampleRate, wave.Channels,
+                      wave.BitsPerSample)) {
         std::fprintf(stderr, "cannot save %s\n", argv[4]);
         return 1;
     }

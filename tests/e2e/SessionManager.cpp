@@ -26,9 +26,9 @@ SmsConn Client = nullptr;
 IceConn Connection = nullptr;
 bool RefusedShutdown = false;
 
-void Say(const char *Line)
+void Say(const char *line)
 {
-    std::printf("%s\n", Line);
+    std::printf("%s\n", line);
     std::fflush(stdout);
 }
 
@@ -41,121 +41,121 @@ Bool AnyLocalHost(char *)
 // would end this process on it.
 void IgnoreBrokenConnection(IceConn) {}
 
-Status RegisterClient(SmsConn Conn, SmPointer, char *PreviousId)
+Status RegisterClient(SmsConn conn, SmPointer, char *previousId)
 {
-    std::free(PreviousId);
-    char *Id = SmsGenerateClientID(Conn);
-    const Status Result = SmsRegisterClientReply(Conn, Id);
-    std::free(Id);
+    std::free(previousId);
+    char *id = SmsGenerateClientID(conn);
+    const Status result = SmsRegisterClientReply(conn, id);
+    std::free(id);
     Say("registered");
     // A new client is asked to save its state once, with nothing ending.
-    SmsSaveYourself(Conn, SmSaveLocal, False, SmInteractStyleNone, False);
-    return Result;
+    SmsSaveYourself(conn, SmSaveLocal, False, SmInteractStyleNone, False);
+    return result;
 }
 
-void InteractRequest(SmsConn Conn, SmPointer, int)
+void InteractRequest(SmsConn conn, SmPointer, int)
 {
     Say("interact-request");
-    SmsInteract(Conn);
+    SmsInteract(conn);
 }
 
-void InteractDone(SmsConn, SmPointer, Bool CancelShutdown)
+void InteractDone(SmsConn, SmPointer, Bool cancelShutdown)
 {
-    RefusedShutdown = CancelShutdown;
-    Say(CancelShutdown ? "interact-done cancel=1" : "interact-done cancel=0");
+    RefusedShutdown = cancelShutdown;
+    Say(cancelShutdown ? "interact-done cancel=1" : "interact-done cancel=0");
 }
 
 void SaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
 
-void SaveYourselfPhase2Request(SmsConn Conn, SmPointer)
+void SaveYourselfPhase2Request(SmsConn conn, SmPointer)
 {
-    SmsSaveYourselfPhase2(Conn);
+    SmsSaveYourselfPhase2(conn);
 }
 
-void SaveYourselfDone(SmsConn Conn, SmPointer, Bool Success)
+void SaveYourselfDone(SmsConn conn, SmPointer, Bool success)
 {
-    Say(Success ? "save-done success=1" : "save-done success=0");
+    Say(success ? "save-done success=1" : "save-done success=0");
     if (RefusedShutdown) {
         RefusedShutdown = false;
-        SmsShutdownCancelled(Conn);
+        SmsShutdownCancelled(conn);
         Say("shutdown-cancelled");
     }
 }
 
-void CloseConnection(SmsConn Conn, SmPointer, int Count, char **Reasons)
+void CloseConnection(SmsConn conn, SmPointer, int count, char **reasons)
 {
-    SmFreeReasons(Count, Reasons);
-    SmsCleanUp(Conn);
+    SmFreeReasons(count, reasons);
+    SmsCleanUp(conn);
     Client = nullptr;
 }
 
-void SetProperties(SmsConn, SmPointer, int Count, SmProp **Properties)
+void SetProperties(SmsConn, SmPointer, int count, SmProp **properties)
 {
-    for (int I = 0; I < Count; ++I)
-        SmFreeProperty(Properties[I]);
-    std::free(Properties);
+    for (int i = 0; i < count; ++i)
+        SmFreeProperty(properties[i]);
+    std::free(properties);
 }
 
-void DeleteProperties(SmsConn, SmPointer, int Count, char **Names)
+void DeleteProperties(SmsConn, SmPointer, int count, char **names)
 {
-    for (int I = 0; I < Count; ++I)
-        std::free(Names[I]);
-    std::free(Names);
+    for (int i = 0; i < count; ++i)
+        std::free(names[i]);
+    std::free(names);
 }
 
-void GetProperties(SmsConn Conn, SmPointer)
+void GetProperties(SmsConn conn, SmPointer)
 {
-    SmsReturnProperties(Conn, 0, nullptr);
+    SmsReturnProperties(conn, 0, nullptr);
 }
 
-Status NewClient(SmsConn Conn, SmPointer, unsigned long *Mask, SmsCallbacks *Callbacks, char **)
+Status NewClient(SmsConn conn, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
 {
-    Client = Conn;
-    *Mask = 0;
-    Callbacks->register_client.callback = RegisterClient;
-    Callbacks->interact_request.callback = InteractRequest;
-    Callbacks->interact_done.callback = InteractDone;
-    Callbacks->save_yourself_request.callback = SaveYourselfRequest;
-    Callbacks->save_yourself_phase2_request.callback = SaveYourselfPhase2Request;
-    Callbacks->save_yourself_done.callback = SaveYourselfDone;
-    Callbacks->close_connection.callback = CloseConnection;
-    Callbacks->set_properties.callback = SetProperties;
-    Callbacks->delete_properties.callback = DeleteProperties;
-    Callbacks->get_properties.callback = GetProperties;
-    *Mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask
+    Client = conn;
+    *mask = 0;
+    callbacks->register_client.callback = RegisterClient;
+    callbacks->interact_request.callback = InteractRequest;
+    callbacks->interact_done.callback = InteractDone;
+    callbacks->save_yourself_request.callback = SaveYourselfRequest;
+    callbacks->save_yourself_phase2_request.callback = SaveYourselfPhase2Request;
+    callbacks->save_yourself_done.callback = SaveYourselfDone;
+    callbacks->close_connection.callback = CloseConnection;
+    callbacks->set_properties.callback = SetProperties;
+    callbacks->delete_properties.callback = DeleteProperties;
+    callbacks->get_properties.callback = GetProperties;
+    *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask
         | SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask
         | SmsSaveYourselfDoneProcMask | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask
         | SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
     return 1;
 }
 
-void Command(const std::string &Line)
+void Command(const std::string &line)
 {
     if (!Client) {
         Say("error no client");
         return;
     }
-    if (Line == "save any")
+    if (line == "save any")
         SmsSaveYourself(Client, SmSaveBoth, True, SmInteractStyleAny, False);
-    else if (Line == "save none")
+    else if (line == "save none")
         SmsSaveYourself(Client, SmSaveBoth, True, SmInteractStyleNone, False);
-    else if (Line == "die")
+    else if (line == "die")
         SmsDie(Client);
     else
         Say("error unknown command");
 }
 
 // Reads what is there on standard input and runs each whole line.
-bool ReadCommands(std::string &Pending)
+bool ReadCommands(std::string &pending)
 {
-    char Buffer[256];
-    const ssize_t Count = read(STDIN_FILENO, Buffer, sizeof Buffer);
-    if (Count <= 0)
+    char buffer[256];
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0)
         return false;
-    Pending.append(Buffer, std::size_t(Count));
-    for (std::size_t End; (End = Pending.find('\n')) != std::string::npos;) {
-        Command(Pending.substr(0, End));
-        Pending.erase(0, End + 1);
+    pending.append(buffer, std::size_t(count));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        Command(pending.substr(0, end));
+        pending.erase(0, end + 1);
     }
     return true;
 }
@@ -164,57 +164,57 @@ bool ReadCommands(std::string &Pending)
 
 int main()
 {
-    char Error[256] = "";
+    char error[256] = "";
     _IceTransNoListen("tcp");
     IceSetIOErrorHandler(IgnoreBrokenConnection);
     if (!SmsInitialize("knautscher-test", "1.0", NewClient, nullptr, AnyLocalHost,
-                       sizeof Error, Error)) {
-        std::fprintf(stderr, "SmsInitialize: %s\n", Error);
+                       sizeof error, error)) {
+        std::fprintf(stderr, "SmsInitialize: %s\n", error);
         return 1;
     }
-    int ListenCount = 0;
-    IceListenObj *Listeners = nullptr;
-    if (!IceListenForConnections(&ListenCount, &Listeners, sizeof Error, Error)) {
-        std::fprintf(stderr, "IceListenForConnections: %s\n", Error);
+    int listenCount = 0;
+    IceListenObj *listeners = nullptr;
+    if (!IceListenForConnections(&listenCount, &listeners, sizeof error, error)) {
+        std::fprintf(stderr, "IceListenForConnections: %s\n", error);
         return 1;
     }
-    for (int I = 0; I < ListenCount; ++I)
-        IceSetHostBasedAuthProc(Listeners[I], AnyLocalHost);
-    char *Ids = IceComposeNetworkIdList(ListenCount, Listeners);
-    std::printf("address %s\n", Ids);
+    for (int i = 0; i < listenCount; ++i)
+        IceSetHostBasedAuthProc(listeners[i], AnyLocalHost);
+    char *ids = IceComposeNetworkIdList(listenCount, listeners);
+    std::printf("address %s\n", ids);
     std::fflush(stdout);
-    std::free(Ids);
+    std::free(ids);
 
     // Ends with the client's connection, or when standard input closes, and takes its
     // listening socket away with it.
-    std::string Pending;
-    for (bool Closed = false; !Closed;) {
-        std::vector<pollfd> Watched;
-        Watched.push_back({STDIN_FILENO, POLLIN, 0});
-        Watched.push_back({Connection ? IceConnectionNumber(Connection) : -1, POLLIN, 0});
-        for (int I = 0; I < ListenCount; ++I)
-            Watched.push_back({IceGetListenConnectionNumber(Listeners[I]), POLLIN, 0});
-        if (poll(Watched.data(), Watched.size(), -1) < 0)
+    std::string pending;
+    for (bool closed = false; !closed;) {
+        std::vector<pollfd> watched;
+        watched.push_back({STDIN_FILENO, POLLIN, 0});
+        watched.push_back({Connection ? IceConnectionNumber(Connection) : -1, POLLIN, 0});
+        for (int i = 0; i < listenCount; ++i)
+            watched.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0)
             break;
-        if (Watched[0].revents && !ReadCommands(Pending))
+        if (watched[0].revents && !ReadCommands(pending))
             break;
-        if (Connection && Watched[1].revents) {
+        if (Connection && watched[1].revents) {
             if (IceProcessMessages(Connection, nullptr, nullptr) != IceProcessMessagesSuccess) {
                 IceCloseConnection(Connection);
                 Connection = nullptr;
-                Closed = true;
+                closed = true;
             }
         }
-        for (int I = 0; I < ListenCount; ++I) {
-            if (!Watched[2 + I].revents || Connection)
+        for (int i = 0; i < listenCount; ++i) {
+            if (!watched[2 + i].revents || Connection)
                 continue;
-            IceAcceptStatus Accepted;
-            Connection = IceAcceptConnection(Listeners[I], &Accepted);
-            if (Accepted != IceAcceptSuccess)
+            IceAcceptStatus accepted;
+            Connection = IceAcceptConnection(listeners[i], &accepted);
+            if (accepted != IceAcceptSuccess)
                 Connection = nullptr;
         }
     }
     Say("closed");
-    IceFreeListenObjs(ListenCount, Listeners);
+    IceFreeListenObjs(listenCount, listeners);
     return 0;
 }

@@ -14,16 +14,16 @@ std::atomic<std::size_t> limit{SIZE_MAX};
 // Poisoning every block would slow down the few large ones for nothing.
 constexpr std::size_t PoisonLimit = 64 << 20;
 
-void *Allocate(std::size_t Size)
+void *Allocate(std::size_t size)
 {
     std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (Size > seen && !largest.compare_exchange_weak(seen, Size, std::memory_order_relaxed)) {
+    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
-    void *block = Size > limit.load(std::memory_order_relaxed) ? nullptr
-                                                               : std::malloc(Size == 0 ? 1 : Size);
+    void *block = size > limit.load(std::memory_order_relaxed) ? nullptr
+                                                               : std::malloc(size == 0 ? 1 : size);
     if (!block)
         throw std::bad_alloc();
-    std::memset(block, allocationprobe::Poison, Size < PoisonLimit ? Size : PoisonLimit);
+    std::memset(block, allocationprobe::Poison, size < PoisonLimit ? size : PoisonLimit);
     return block;
 }
 
@@ -41,9 +41,9 @@ std::size_t Largest()
     return largest.load(std::memory_order_relaxed);
 }
 
-TFailAbove::TFailAbove(std::size_t Limit)
+TFailAbove::TFailAbove(std::size_t ceiling)
 {
-    limit.store(Limit, std::memory_order_relaxed);
+    limit.store(ceiling, std::memory_order_relaxed);
 }
 
 TFailAbove::~TFailAbove()
@@ -53,60 +53,60 @@ TFailAbove::~TFailAbove()
 
 } // namespace allocationprobe
 
-void *operator new(std::size_t Size)
+void *operator new(std::size_t size)
 {
-    return Allocate(Size);
+    return Allocate(size);
 }
 
-void *operator new[](std::size_t Size)
+void *operator new[](std::size_t size)
 {
-    return Allocate(Size);
+    return Allocate(size);
 }
 
-void *operator new(std::size_t Size, const std::nothrow_t &) noexcept
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     try {
-        return Allocate(Size);
+        return Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
 
-void *operator new[](std::size_t Size, const std::nothrow_t &) noexcept
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 {
     try {
-        return Allocate(Size);
+        return Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
 
-void operator delete(void *Block) noexcept
+void operator delete(void *block) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }
 
-void operator delete[](void *Block) noexcept
+void operator delete[](void *block) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }
 
-void operator delete(void *Block, std::size_t) noexcept
+void operator delete(void *block, std::size_t) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }
 
-void operator delete[](void *Block, std::size_t) noexcept
+void operator delete[](void *block, std::size_t) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }
 
-void operator delete(void *Block, const std::nothrow_t &) noexcept
+void operator delete(void *block, const std::nothrow_t &) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }
 
-void operator delete[](void *Block, const std::nothrow_t &) noexcept
+void operator delete[](void *block, const std::nothrow_t &) noexcept
 {
-    std::free(Block);
+    std::free(block);
 }

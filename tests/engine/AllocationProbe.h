@@ -12,10 +12,10 @@ constexpr unsigned char Poison = 0xA5;
 void Reset();
 std::size_t Largest();
 
-// While one lives, every request above `Limit` bytes throws std::bad_alloc.
+// While one lives, every request above `ceiling` bytes throws std::bad_alloc.
 class TFailAbove {
 public:
-    explicit TFailAbove(std::size_t Limit);
+    explicit TFailAbove(std::size_t ceiling);
     ~TFailAbove();
     TFailAbove(const TFailAbove &) = delete;
     TFailAbove &operator=(const TFailAbove &) = delete;

@@ -48,21 +48,21 @@ const std::set<std::string> Accepted = {
 
 using CorpusTest = TestFolder;
 
-void ExpectLoadsBackEqual(const std::filesystem::path &Path, const std::uint8_t *Data,
-                          std::int32_t Size, const TWaveData &Format)
+void ExpectLoadsBackEqual(const std::filesystem::path &path, const std::uint8_t *data,
+                          std::int32_t size, const TWaveData &format)
 {
-    ASSERT_TRUE(SaveWaveFile(Path, Data, Size, Format.SampleRate, Format.Channels,
-                             Format.BitsPerSample));
+    ASSERT_TRUE(SaveWaveFile(path, data, size, format.SampleRate, format.Channels,
+                             format.BitsPerSample));
     TWaveData back;
-    const bool loaded = LoadWaveFile(Path, back.Data, back.DataSize, back.SampleRate,
+    const bool loaded = LoadWaveFile(path, back.Data, back.DataSize, back.SampleRate,
                                      back.Channels, back.BitsPerSample);
-    ASSERT_EQ(loaded, Size > 0);  // an empty data chunk is written, but never loaded
+    ASSERT_EQ(loaded, size > 0);  // an empty data chunk is written, but never loaded
     if (!loaded)
         return;
-    EXPECT_EQ(Bytes(back.Data.get(), back.Data.get() + back.DataSize), Bytes(Data, Data + Size));
-    EXPECT_EQ(back.SampleRate, Format.SampleRate);
-    EXPECT_EQ(back.Channels, Format.Channels);
-    EXPECT_EQ(back.BitsPerSample, Format.BitsPerSample);
+    EXPECT_EQ(Bytes(back.Data.get(), back.Data.get() + back.DataSize), Bytes(data, data + size));
+    EXPECT_EQ(back.SampleRate, format.SampleRate);
+    EXPECT_EQ(back.Channels, format.Channels);
+    EXPECT_EQ(back.BitsPerSample, format.BitsPerSample);
 }
 
 TEST_F(CorpusTest, EveryFileIsAcceptedAndRoundTripsOrRefusedCleanly)

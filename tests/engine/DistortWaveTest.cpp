@@ -21,95 +21,95 @@ struct TFormat {
 };
 constexpr TFormat Formats[] = {{1, 8}, {2, 8}, {1, 16}, {2, 16}};
 
-std::size_t FrameSizeOf(const TFormat &Format)
+std::size_t FrameSizeOf(const TFormat &format)
 {
-    return std::size_t(Format.Channels * Format.Bits / 8);
+    return std::size_t(format.Channels * format.Bits / 8);
 }
 
-TWaveData Recording(const TFormat &Format, const Bytes &Samples)
+TWaveData Recording(const TFormat &format, const Bytes &samples)
 {
     TWaveData wave;
-    wave.Data = std::make_unique<std::uint8_t[]>(Samples.size());
-    std::memcpy(wave.Data.get(), Samples.data(), Samples.size());
-    wave.DataSize = std::int32_t(Samples.size());
-    wave.Channels = Format.Channels;
-    wave.BitsPerSample = Format.Bits;
+    wave.Data = std::make_unique<std::uint8_t[]>(samples.size());
+    std::memcpy(wave.Data.get(), samples.data(), samples.size());
+    wave.DataSize = std::int32_t(samples.size());
+    wave.Channels = format.Channels;
+    wave.BitsPerSample = format.Bits;
     wave.SampleRate = 8000;
     return wave;
 }
 
 // Each frame holds its own number (little-endian, cut to the frame size).
-Bytes IndexedFrames(const TFormat &Format, std::size_t Count)
+Bytes IndexedFrames(const TFormat &format, std::size_t count)
 {
-    const std::size_t frameSize = FrameSizeOf(Format);
-    Bytes samples(Count * frameSize);
-    for (std::size_t n = 0; n < Count; ++n)
+    const std::size_t frameSize = FrameSizeOf(format);
+    Bytes samples(count * frameSize);
+    for (std::size_t n = 0; n < count; ++n)
         for (std::size_t byte = 0; byte < frameSize; ++byte)
             samples[n * frameSize + byte] = std::uint8_t(n >> (8 * byte));
     return samples;
 }
 
-Frames FrameNumbers(const TFormat &Format, const std::uint8_t *Out, std::size_t Count)
+Frames FrameNumbers(const TFormat &format, const std::uint8_t *out, std::size_t count)
 {
-    const std::size_t frameSize = FrameSizeOf(Format);
-    Frames numbers(Count);
-    for (std::size_t n = 0; n < Count; ++n)
+    const std::size_t frameSize = FrameSizeOf(format);
+    Frames numbers(count);
+    for (std::size_t n = 0; n < count; ++n)
         for (std::size_t byte = 0; byte < frameSize; ++byte)
-            numbers[n] |= std::uint32_t(Out[n * frameSize + byte]) << (8 * byte);
+            numbers[n] |= std::uint32_t(out[n * frameSize + byte]) << (8 * byte);
     return numbers;
 }
 
-Frames Span(std::uint32_t First, std::uint32_t Last, std::uint32_t Step = 1, int Each = 1)
+Frames Span(std::uint32_t first, std::uint32_t last, std::uint32_t step = 1, int each = 1)
 {
     Frames frames;
-    for (std::uint32_t n = First; n <= Last; n += Step)
-        for (int i = 0; i < Each; ++i)
+    for (std::uint32_t n = first; n <= last; n += step)
+        for (int i = 0; i < each; ++i)
             frames.push_back(n);
     return frames;
 }
 
-Frames Times(const Frames &Part, int Count)
+Frames Times(const Frames &part, int count)
 {
     Frames frames;
-    for (int i = 0; i < Count; ++i)
-        frames.insert(frames.end(), Part.begin(), Part.end());
+    for (int i = 0; i < count; ++i)
+        frames.insert(frames.end(), part.begin(), part.end());
     return frames;
 }
 
-Frames Then(Frames First, const Frames &Second)
+Frames Then(Frames first, const Frames &second)
 {
-    First.insert(First.end(), Second.begin(), Second.end());
-    return First;
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 // The frame rules taken literally: one frame at a time through a 4-byte buffer, the tail set
 // to the format's silence.
-Bytes Reference(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
+Bytes Reference(const TWaveData &wave, TPitchMode pitch, TSpeedMode speed)
 {
-    const std::int32_t outSize = Speed == smSlower   ? Wave.DataSize * 2
-                               : Speed == smFaster ? Wave.DataSize / 2
-                                                   : Wave.DataSize;
-    Bytes out(std::size_t(outSize), Wave.BitsPerSample == 8 ? 0x80 : 0x00);
-    const std::uint32_t frameSize = std::uint32_t(Wave.Channels * Wave.BitsPerSample / 8);
-    const std::uint32_t blockCount = std::uint32_t(Wave.DataSize) / frameSize / 100;
+    const std::int32_t outSize = speed == smSlower   ? wave.DataSize * 2
+                               : speed == smFaster ? wave.DataSize / 2
+                                                   : wave.DataSize;
+    Bytes out(std::size_t(outSize), wave.BitsPerSample == 8 ? 0x80 : 0x00);
+    const std::uint32_t frameSize = std::uint32_t(wave.Channels * wave.BitsPerSample / 8);
+    const std::uint32_t blockCount = std::uint32_t(wave.DataSize) / frameSize / 100;
     std::uint8_t frameBuf[4];
     auto getFrame = [&](std::uint32_t n) {
-        std::memcpy(frameBuf, Wave.Data.get() + n * frameSize, frameSize);
+        std::memcpy(frameBuf, wave.Data.get() + n * frameSize, frameSize);
     };
     auto putFrame = [&](std::uint32_t n) { std::memcpy(&out[n * frameSize], frameBuf, frameSize); };
     for (std::uint32_t k = 0; k < blockCount; ++k) {
         const std::uint32_t b = 100 * k;
         for (std::uint32_t i = 0; i < 100; ++i) {
-            if (Pitch == pmHigher)
+            if (pitch == pmHigher)
                 getFrame(2 * i <= 99 ? b + 2 * i : b + 2 * i - 100);
-            else if (Pitch == pmLower)
+            else if (pitch == pmLower)
                 getFrame(b + i / 2);
             else
                 getFrame(b + i);
-            if (Speed == smSlower) {
+            if (speed == smSlower) {
                 putFrame(2 * b + i);
                 putFrame(2 * b + 100 + i);
-            } else if (Speed == smFaster) {
+            } else if (speed == smFaster) {
                 if (i < 50)
                     putFrame(b / 2 + i);
             } else {
@@ -125,10 +125,10 @@ struct TDistorted {
     std::int32_t Size = -1;
 };
 
-TDistorted Distort(const TWaveData &Wave, TPitchMode Pitch, TSpeedMode Speed)
+TDistorted Distort(const TWaveData &wave, TPitchMode pitch, TSpeedMode speed)
 {
     TDistorted out;
-    DistortWave(Wave, Pitch, Speed, out.Data, out.Size);
+    DistortWave(wave, pitch, speed, out.Data, out.Size);
     return out;
 }
 

@@ -22,10 +22,10 @@ using namespace wavebytes;
 
 constexpr std::size_t BlockBytes = 8 << 20;
 
-std::string FirstLine(const std::string &FileName)
+std::string FirstLine(const std::string &fileName)
 {
     std::string line;
-    std::getline(std::ifstream(FileName), line);
+    std::getline(std::ifstream(fileName), line);
     return line;
 }
 
@@ -39,10 +39,10 @@ std::size_t OfferedHugePageSize()
     return std::size_t(std::stoull("0" + FirstLine(settings + "hpage_pmd_size")));
 }
 
-// Whether the mapping that holds `Address` carries the huge page advice ("hg" in its flags).
-bool AdvisedForHugePages(const void *Address)
+// Whether the mapping that holds `block` carries the huge page advice ("hg" in its flags).
+bool AdvisedForHugePages(const void *block)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(Address);
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
     std::ifstream maps("/proc/self/smaps");
     bool inside = false;
     for (std::string line; std::getline(maps, line);) {
@@ -62,15 +62,15 @@ bool AdvisedForHugePages(const void *Address)
 struct TLargeBlock {
     const char *Name;
     // Makes the block and hands back its start; the holder keeps it alive.
-    std::function<const std::uint8_t *(const std::filesystem::path &Folder,
-                                       std::unique_ptr<std::uint8_t[]> &Holder)>
+    std::function<const std::uint8_t *(const std::filesystem::path &folder,
+                                       std::unique_ptr<std::uint8_t[]> &holder)>
         Make;
 };
 
-const std::uint8_t *LoadedBlock(const std::filesystem::path &Folder,
-                                std::unique_ptr<std::uint8_t[]> &Holder)
+const std::uint8_t *LoadedBlock(const std::filesystem::path &folder,
+                                std::unique_ptr<std::uint8_t[]> &holder)
 {
-    const auto path = Folder / "large.wav";
+    const auto path = folder / "large.wav";
     {
         const Bytes header =
             Cat({Text("RIFF"), U32(36 + BlockBytes), Text("WAVE"), Fmt(2, 44100, 16),
@@ -80,12 +80,12 @@ const std::uint8_t *LoadedBlock(const std::filesystem::path &Folder,
     }
     std::filesystem::resize_file(path, 44 + BlockBytes);
     std::int32_t size = 0, rate = 0, channels = 0, bits = 0;
-    EXPECT_TRUE(LoadWaveFile(path, Holder, size, rate, channels, bits));
-    return Holder.get();
+    EXPECT_TRUE(LoadWaveFile(path, holder, size, rate, channels, bits));
+    return holder.get();
 }
 
 const std::uint8_t *DistortedBlock(const std::filesystem::path &,
-                                   std::unique_ptr<std::uint8_t[]> &Holder)
+                                   std::unique_ptr<std::uint8_t[]> &holder)
 {
     TWaveData wave;
     wave.Data = std::make_unique<std::uint8_t[]>(BlockBytes);
@@ -93,8 +93,8 @@ const std::uint8_t *DistortedBlock(const std::filesystem::path &,
     wave.Channels = 2;
     wave.BitsPerSample = 16;
     std::int32_t outSize = 0;
-    DistortWave(wave, pmLower, smNormal, Holder, outSize);
-    return Holder.get();
+    DistortWave(wave, pmLower, smNormal, holder, outSize);
+    return holder.get();
 }
 
 using HugePagesTest = TestFolder;

@@ -25,9 +25,9 @@ struct TOutputs {
     std::int32_t Channels = 0;
     std::int32_t BitsPerSample = 0;
 
-    bool Load(const std::filesystem::path &Path)
+    bool Load(const std::filesystem::path &path)
     {
-        return LoadWaveFile(Path, Data, DataSize, SampleRate, Channels, BitsPerSample);
+        return LoadWaveFile(path, Data, DataSize, SampleRate, Channels, BitsPerSample);
     }
 };
 
@@ -43,14 +43,14 @@ TOutputs EarlierRecording()
     return earlier;
 }
 
-void ExpectEarlierRecording(const TOutputs &Outputs, const std::uint8_t *Block)
+void ExpectEarlierRecording(const TOutputs &outputs, const std::uint8_t *block)
 {
-    EXPECT_EQ(Outputs.Data.get(), Block);
-    EXPECT_EQ(std::memcmp(Outputs.Data.get(), "abc", 3), 0);
-    EXPECT_EQ(Outputs.DataSize, 3);
-    EXPECT_EQ(Outputs.SampleRate, 12345);
-    EXPECT_EQ(Outputs.Channels, 2);
-    EXPECT_EQ(Outputs.BitsPerSample, 16);
+    EXPECT_EQ(outputs.Data.get(), block);
+    EXPECT_EQ(std::memcmp(outputs.Data.get(), "abc", 3), 0);
+    EXPECT_EQ(outputs.DataSize, 3);
+    EXPECT_EQ(outputs.SampleRate, 12345);
+    EXPECT_EQ(outputs.Channels, 2);
+    EXPECT_EQ(outputs.BitsPerSample, 16);
 }
 
 using LoadWaveFileTest = TestFolder;

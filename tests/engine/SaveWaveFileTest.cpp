@@ -19,29 +19,29 @@ using namespace wavebytes;
 
 using SaveWaveFileTest = TestFolder;
 
-Bytes FromHex(const std::string &Hex)
+Bytes FromHex(const std::string &hex)
 {
     Bytes bytes;
-    for (std::size_t i = 0; i + 1 < Hex.size(); i += 3)
-        bytes.push_back(std::uint8_t(std::stoul(Hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
+        bytes.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
-mode_t ModeOf(const std::filesystem::path &Path)
+mode_t ModeOf(const std::filesystem::path &path)
 {
     struct stat info {};
-    EXPECT_EQ(::stat(Path.c_str(), &info), 0);
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
     return info.st_mode & 07777;
 }
 
 // Puts `Samples` into `Room` at `Placement` bytes after the start of a page.
-std::uint8_t *PlacedBlock(Bytes &Room, const Bytes &Samples, std::size_t Placement)
+std::uint8_t *PlacedBlock(Bytes &room, const Bytes &samples, std::size_t placement)
 {
     constexpr std::size_t page = 4096;
-    Room.assign(Samples.size() + 2 * page, 0);
-    const auto start = reinterpret_cast<std::uintptr_t>(Room.data());
-    auto *block = reinterpret_cast<std::uint8_t *>((start + page - 1) / page * page + Placement);
-    std::copy(Samples.begin(), Samples.end(), block);
+    room.assign(samples.size() + 2 * page, 0);
+    const auto start = reinterpret_cast<std::uintptr_t>(room.data());
+    auto *block = reinterpret_cast<std::uint8_t *>((start + page - 1) / page * page + placement);
+    std::copy(samples.begin(), samples.end(), block);
     return block;
 }
 
@@ -238,15 +238,15 @@ TEST_F(SaveWaveFileTest, RefusesTargetsThatCannotBeWritten)
 // Root may write anywhere, so as root the refusals are checked in a child process that has
 // become the unprivileged user "nobody" and owns the test folder.
 template <typename Check>
-void AsOrdinaryUser(const std::filesystem::path &Folder, Check &&check)
+void AsOrdinaryUser(const std::filesystem::path &folder, Check &&check)
 {
     if (::geteuid() != 0) {
         check();
         return;
     }
     constexpr uid_t nobody = 65534;
-    ASSERT_EQ(::chown(Folder.c_str(), nobody, nobody), 0);
-    for (const auto &entry : std::filesystem::directory_iterator(Folder))
+    ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
         ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
     GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder
     EXPECT_EXIT(
@@ -278,10 +278,10 @@ TEST_F(SaveWaveFileTest, RefusesAReadOnlyFileAndAFolderWithoutWriteAccess)
     });
 }
 
-std::string Output(const std::string &Command)
+std::string Output(const std::string &command)
 {
     std::string text;
-    if (FILE *pipe = ::popen(Command.c_str(), "r")) {
+    if (FILE *pipe = ::popen(command.c_str(), "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, pipe))
             text += buffer;
@@ -290,9 +290,9 @@ std::string Output(const std::string &Command)
     return text;
 }
 
-bool HasTool(const std::string &Name)
+bool HasTool(const std::string &name)
 {
-    return std::system(("command -v " + Name + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 TEST_F(SaveWaveFileTest, OtherProgramsReadTheSavedFile)

@@ -33,17 +33,17 @@ protected:
 
     std::filesystem::path Folder() const { return m_folder; }
 
-    std::filesystem::path Put(const std::filesystem::path &Name, const wavebytes::Bytes &Bytes)
+    std::filesystem::path Put(const std::filesystem::path &name, const wavebytes::Bytes &bytes)
     {
-        const std::filesystem::path path = m_folder / Name;
+        const std::filesystem::path path = m_folder / name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
-    static wavebytes::Bytes Contents(const std::filesystem::path &Path)
+    static wavebytes::Bytes Contents(const std::filesystem::path &path)
     {
-        std::ifstream in(Path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         return wavebytes::Bytes(std::istreambuf_iterator<char>(in), {});
     }
 

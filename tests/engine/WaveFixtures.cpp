@@ -6,14 +6,14 @@ using namespace wavebytes;
 
 namespace {
 
-Bytes Data(std::size_t Count)
+Bytes Data(std::size_t count)
 {
-    return Chunk("data", Counting(Count, 0x30));
+    return Chunk("data", Counting(count, 0x30));
 }
 
-Bytes FirstBytes(const Bytes &All, std::size_t Count)
+Bytes FirstBytes(const Bytes &all, std::size_t count)
 {
-    return Bytes(All.begin(), All.begin() + std::ptrdiff_t(Count));
+    return Bytes(all.begin(), all.begin() + std::ptrdiff_t(count));
 }
 
 } // namespace
