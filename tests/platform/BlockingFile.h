@@ -24,10 +24,10 @@
 // default): the process holds a write lease and ignores the signal that asks it to let go.
 class TOpenBlocker {
 public:
-    explicit TOpenBlocker(const QString &Path)
+    explicit TOpenBlocker(const QString &path)
     {
         ::signal(SIGIO, SIG_IGN);
-        m_fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         m_held = m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0;
     }
     ~TOpenBlocker()
@@ -49,10 +49,10 @@ private:
 
 // A link to the kernel's log, whose read waits for the next message once the log is drained.
 // Only root may open it, so only root can be caught by it.
-inline bool LinkToKernelLog(const QString &Link)
+inline bool LinkToKernelLog(const QString &link)
 {
     const QString log = QStringLiteral("/proc/kmsg");
-    return ::geteuid() == 0 && QFileInfo(log).isFile() && QFile::link(log, Link);
+    return ::geteuid() == 0 && QFileInfo(log).isFile() && QFile::link(log, link);
 }
 
 // The rows of a test of both kinds of blocking file: the column "kernelLog" tells which.
@@ -67,17 +67,17 @@ inline void AddBlockingFileRows()
 // A blocking file of the row's kind at Path while it lives; a leased one holds Bytes.
 class TBlockingFile {
 public:
-    TBlockingFile(const QString &Path, bool KernelLog, const QByteArray &Bytes)
+    TBlockingFile(const QString &path, bool kernelLog, const QByteArray &bytes)
     {
-        if (KernelLog) {
-            m_made = LinkToKernelLog(Path);
+        if (kernelLog) {
+            m_made = LinkToKernelLog(path);
             m_unavailable = !m_made;
             return;
         }
-        QFile file(Path);
-        if (file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size()) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
             file.close();
-            m_blocker = std::make_unique<TOpenBlocker>(Path);
+            m_blocker = std::make_unique<TOpenBlocker>(path);
             m_made = m_blocker->IsHeld();
         }
     }
@@ -96,12 +96,12 @@ private:
 // thread that blocks in a read gives nothing in the process a chance to fail the test.
 class TWindowThreadDeadline {
 public:
-    TWindowThreadDeadline(std::chrono::seconds Limit, const char *What)
-        : m_thread([this, Limit, What] {
+    TWindowThreadDeadline(std::chrono::seconds limit, const char *what)
+        : m_thread([this, limit, what] {
             std::unique_lock lock(m_mutex);
-            if (!m_ended.wait_for(lock, Limit, [this] { return m_done; })) {
+            if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
                 std::fprintf(stderr, "FAIL! the window thread did not answer within %llds: %s\n",
-                             static_cast<long long>(Limit.count()), What);
+                             static_cast<long long>(limit.count()), what);
                 std::fflush(stderr);
                 std::_Exit(EXIT_FAILURE);
             }

@@ -36,7 +36,7 @@ public:
 
     bool IsValid() const { return m_dir.isValid(); }
     QString Root() const { return m_dir.path(); }
-    QString Path(const QString &Name) const { return m_dir.filePath(Name); }
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
 
     static QStringList Folders()
     {
@@ -49,11 +49,11 @@ public:
     static QStringList OtherFiles() { return {u"notiz.txt"_qs, u"LIESMICH"_qs}; }
     static QStringList AllFiles() { return WavFiles() + OtherFiles(); }
 
-    void Write(const QString &Name, const QByteArray &Bytes) const
+    void Write(const QString &name, const QByteArray &bytes) const
     {
-        QFile file(Path(Name));
+        QFile file(Path(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Bytes);
+        file.write(bytes);
     }
 
 private:

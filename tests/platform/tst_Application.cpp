@@ -27,10 +27,10 @@ public:
     int Handled = 0;
 
 protected:
-    bool event(QEvent *E) override
+    bool event(QEvent *event) override
     {
-        if (E->type() != QEvent::User)
-            return QObject::event(E);
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
         ++Handled;
         if (Kind == 0)
             throw std::runtime_error("Datei kaputt: Grüße");
@@ -61,8 +61,8 @@ private slots:
 
 void TPlatformTest::uncaughtExceptionShowsTheErrorBox_data()
 {
-    QTest::addColumn<int>("Kind");
-    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
     QTest::newRow("its own text") << 0 << QStringLiteral("Datei kaputt: Grüße");
     QTest::newRow("out of memory") << 1 << QStringLiteral("Zu wenig Arbeitsspeicher");
     QTest::newRow("no standard exception") << 3 << QStringLiteral("Unbekannter Fehler");
@@ -70,155 +70,155 @@ void TPlatformTest::uncaughtExceptionShowsTheErrorBox_data()
 
 void TPlatformTest::uncaughtExceptionShowsTheErrorBox()
 {
-    QFETCH(int, Kind);
-    QFETCH(QString, Text);
-    TThrower Thrower;
-    Thrower.Kind = Kind;
-    TModalDriver Driver;
-    Driver.PlanOk();
-    QCoreApplication::postEvent(&Thrower, new QEvent(QEvent::User));
-    QTRY_COMPARE(Driver.Seen.size(), 1);
-    QCOMPARE(Driver.Seen.first().Text, Text);
-    QCOMPARE(Driver.Seen.first().Caption, QStringLiteral("Sprach-Knautscher 1.0"));
-    QCOMPARE(Driver.Seen.first().Icon, QMessageBox::Critical);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    TThrower thrower;
+    thrower.Kind = kind;
+    TModalDriver driver;
+    driver.PlanOk();
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_COMPARE(driver.Seen.size(), 1);
+    QCOMPARE(driver.Seen.first().Text, text);
+    QCOMPARE(driver.Seen.first().Caption, QStringLiteral("Sprach-Knautscher 1.0"));
+    QCOMPARE(driver.Seen.first().Icon, QMessageBox::Critical);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     // The program goes on handling events.
-    Thrower.Kind = 2;
-    QCoreApplication::postEvent(&Thrower, new QEvent(QEvent::User));
-    QTRY_COMPARE(Thrower.Handled, 2);
-    QCOMPARE(Driver.Seen.size(), 1);
+    thrower.Kind = 2;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_COMPARE(thrower.Handled, 2);
+    QCOMPARE(driver.Seen.size(), 1);
 }
 
 void TPlatformTest::messageBox_data()
 {
-    QTest::addColumn<int>("Flags");
-    QTest::addColumn<QString>("Caption");
-    QTest::addColumn<QString>("Answer");
-    QTest::addColumn<int>("Result");
-    QTest::addColumn<int>("Icon");
-    QTest::addColumn<int>("Buttons");
-    QTest::addColumn<QString>("Shown");
-    const int Error = QMessageBox::Critical, Info = QMessageBox::Information;
-    QTest::newRow("error, no caption") << 0x10 << QString() << "ok" << IDOK << Error << 1 << "Fehler";
-    QTest::newRow("error, Escape") << 0x10 << QString() << "escape" << IDOK << Error << 1 << "Fehler";
-    QTest::newRow("information") << 0x40 << "Erfolg" << "ok" << IDOK << Info << 1 << "Erfolg";
-    QTest::newRow("question, OK") << 0x41 << "Programm beenden" << "ok" << IDOK << Info << 2
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("shown");
+    const int error = QMessageBox::Critical, info = QMessageBox::Information;
+    QTest::newRow("error, no caption") << 0x10 << QString() << "ok" << IDOK << error << 1 << "Fehler";
+    QTest::newRow("error, Escape") << 0x10 << QString() << "escape" << IDOK << error << 1 << "Fehler";
+    QTest::newRow("information") << 0x40 << "Erfolg" << "ok" << IDOK << info << 1 << "Erfolg";
+    QTest::newRow("question, OK") << 0x41 << "Programm beenden" << "ok" << IDOK << info << 2
                                   << "Programm beenden";
-    QTest::newRow("question, Cancel") << 0x41 << "Frage" << "cancel" << IDCANCEL << Info << 2 << "Frage";
-    QTest::newRow("question, Escape") << 0x41 << "Frage" << "escape" << IDCANCEL << Info << 2 << "Frage";
-    QTest::newRow("question, close button") << 0x41 << "Frage" << "close" << IDCANCEL << Info << 2
+    QTest::newRow("question, Cancel") << 0x41 << "Frage" << "cancel" << IDCANCEL << info << 2 << "Frage";
+    QTest::newRow("question, Escape") << 0x41 << "Frage" << "escape" << IDCANCEL << info << 2 << "Frage";
+    QTest::newRow("question, close button") << 0x41 << "Frage" << "close" << IDCANCEL << info << 2
                                             << "Frage";
-    QTest::newRow("question, Enter takes OK") << 0x41 << "Frage" << "enter" << IDOK << Info << 2
+    QTest::newRow("question, Enter takes OK") << 0x41 << "Frage" << "enter" << IDOK << info << 2
                                               << "Frage";
 }
 
 void TPlatformTest::messageBox()
 {
-    QFETCH(int, Flags);
-    QFETCH(QString, Caption);
-    QFETCH(QString, Answer);
-    QFETCH(int, Result);
-    QFETCH(int, Icon);
-    QFETCH(int, Buttons);
-    QFETCH(QString, Shown);
-    TModalDriver Driver;
-    Qt::WindowModality Modality = Qt::NonModal;
-    Driver.OnShow = [&] { Modality = QApplication::activeModalWidget()->windowModality(); };
-    Driver.PlanAnswer(Answer);
-    QCOMPARE(Application->MessageBox(QStringLiteral("Text"), Caption, Flags), Result);
-    QCOMPARE(Driver.Seen.size(), 1);
-    QCOMPARE(Driver.Seen.first().Caption, Shown);
-    QCOMPARE(int(Driver.Seen.first().Icon), Icon);
-    QCOMPARE(Driver.Seen.first().Buttons.size(), Buttons);
-    QCOMPARE(Modality, Qt::ApplicationModal);
+    QFETCH(int, flags);
+    QFETCH(QString, caption);
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(QString, shown);
+    TModalDriver driver;
+    Qt::WindowModality modality = Qt::NonModal;
+    driver.OnShow = [&] { modality = QApplication::activeModalWidget()->windowModality(); };
+    driver.PlanAnswer(answer);
+    QCOMPARE(Application->MessageBox(QStringLiteral("Text"), caption, flags), result);
+    QCOMPARE(driver.Seen.size(), 1);
+    QCOMPARE(driver.Seen.first().Caption, shown);
+    QCOMPARE(int(driver.Seen.first().Icon), icon);
+    QCOMPARE(driver.Seen.first().Buttons.size(), buttons);
+    QCOMPARE(modality, Qt::ApplicationModal);
 }
 
 void TPlatformTest::messageBoxIsOwnedByTheActiveWindow()
 {
-    QWidget Window;
-    Window.show();
-    QApplication::setActiveWindow(&Window);
-    QVERIFY(QTest::qWaitForWindowActive(&Window));
-    TModalDriver Driver;
-    QWidget *Owner = nullptr;
-    Driver.OnShow = [&] { Owner = QApplication::activeModalWidget()->parentWidget(); };
-    Driver.PlanOk();
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    TModalDriver driver;
+    QWidget *owner = nullptr;
+    driver.OnShow = [&] { owner = QApplication::activeModalWidget()->parentWidget(); };
+    driver.PlanOk();
     Application->MessageBox(QStringLiteral("Text"), QString(), MB_ICONERROR);
-    QCOMPARE(Owner, &Window);
+    QCOMPARE(owner, &window);
 }
 
 void TPlatformTest::saveDialogShowsWavFilesInAnyCase()
 {
-    QTemporaryDir Dir;
-    for (const char *Name : {"klein.wav", "GROSS.WAV", "Gemischt.Wav", "text.txt"})
-        QVERIFY(WriteFile(Dir.filePath(QString::fromLatin1(Name)), "x"));
-    TSaveDialog Dialog;
-    Dialog.InitialDir = Dir.path();
-    QStringList Listed;
+    QTemporaryDir dir;
+    for (const char *name : {"klein.wav", "GROSS.WAV", "Gemischt.Wav", "text.txt"})
+        QVERIFY(WriteFile(dir.filePath(QString::fromLatin1(name)), "x"));
+    TSaveDialog dialog;
+    dialog.InitialDir = dir.path();
+    QStringList listed;
     QString Title;
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *Modal) {
-        auto *View = Modal->findChild<QAbstractItemView *>(QStringLiteral("listView"));
-        QTRY_COMPARE_WITH_TIMEOUT(View->model()->rowCount(View->rootIndex()), 3, 3000);
-        for (int Row = 0; Row < 3; ++Row)
-            Listed << View->model()->index(Row, 0, View->rootIndex()).data().toString();
-        Title = Modal->windowTitle();
-        static_cast<QDialog *>(Modal)->reject();
+    TModalDriver driver;
+    driver.Plan([&](QWidget *modal) {
+        auto *view = modal->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 3, 3000);
+        for (int row = 0; row < 3; ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        Title = modal->windowTitle();
+        static_cast<QDialog *>(modal)->reject();
     });
-    QVERIFY(!Dialog.Execute());
-    Listed.sort();
-    QCOMPARE(Listed, QStringList({"GROSS.WAV", "Gemischt.Wav", "klein.wav"}));
+    QVERIFY(!dialog.Execute());
+    listed.sort();
+    QCOMPARE(listed, QStringList({"GROSS.WAV", "Gemischt.Wav", "klein.wav"}));
     QVERIFY(!Title.isEmpty());
-    QVERIFY(Dialog.FileName.isEmpty());
+    QVERIFY(dialog.FileName.isEmpty());
 }
 
 void TPlatformTest::saveDialogOffersTheLastName()
 {
-    QTemporaryDir Dir;
-    QVERIFY(QDir(Dir.path()).mkdir(QStringLiteral("Ördner")));
-    TSaveDialog Dialog;
-    Dialog.InitialDir = Dir.path();
-    TModalDriver Driver;
-    Driver.PlanSaveAs(QStringLiteral("Ördner/eins"));
-    QVERIFY(Dialog.Execute());
-    QCOMPARE(Dialog.FileName, Dir.filePath(QStringLiteral("Ördner/eins.WAV")));
-    QString Offered;
-    Driver.Plan([&](QWidget *Modal) {
-        Offered = Modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-        Offered += QLatin1Char('|') + static_cast<QFileDialog *>(Modal)->directory().path();
-        static_cast<QDialog *>(Modal)->reject();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Ördner")));
+    TSaveDialog dialog;
+    dialog.InitialDir = dir.path();
+    TModalDriver driver;
+    driver.PlanSaveAs(QStringLiteral("Ördner/eins"));
+    QVERIFY(dialog.Execute());
+    QCOMPARE(dialog.FileName, dir.filePath(QStringLiteral("Ördner/eins.WAV")));
+    QString offered;
+    driver.Plan([&](QWidget *modal) {
+        offered = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        offered += QLatin1Char('|') + static_cast<QFileDialog *>(modal)->directory().path();
+        static_cast<QDialog *>(modal)->reject();
     });
-    QVERIFY(!Dialog.Execute());
-    QCOMPARE(Offered, QStringLiteral("eins.WAV|") + Dir.filePath(QStringLiteral("Ördner")));
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(offered, QStringLiteral("eins.WAV|") + dir.filePath(QStringLiteral("Ördner")));
 }
 
 void TPlatformTest::captionHasAHighlightShadowUpLeft()
 {
-    TRxLabel Label;
-    QPalette Colours = Label.palette();
-    Colours.setColor(QPalette::Window, QColor(240, 202, 166));
-    Colours.setColor(QPalette::WindowText, Qt::black);
-    Colours.setColor(QPalette::Light, Qt::white);
-    Label.setPalette(Colours);
-    Label.setAutoFillBackground(true);
-    QFont Sharp = Label.font();
-    Sharp.setPointSize(14);
-    Sharp.setStyleStrategy(QFont::NoAntialias);
-    Label.setFont(Sharp);
-    Label.setText(QStringLiteral("I"));
-    Label.resize(30, 30);
-    const QImage Picture = Label.grab().toImage();
-    QPoint FirstText(-1, -1), FirstShadow(-1, -1);
-    for (int Y = 0; Y < Picture.height(); ++Y)
-        for (int X = 0; X < Picture.width(); ++X) {
-            const QRgb Pixel = Picture.pixel(X, Y);
-            if (Pixel == qRgb(0, 0, 0) && FirstText.x() < 0)
-                FirstText = {X, Y};
-            if (Pixel == qRgb(255, 255, 255) && FirstShadow.x() < 0)
-                FirstShadow = {X, Y};
+    TRxLabel label;
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::Window, QColor(240, 202, 166));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Light, Qt::white);
+    label.setPalette(colours);
+    label.setAutoFillBackground(true);
+    QFont sharp = label.font();
+    sharp.setPointSize(14);
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    label.setFont(sharp);
+    label.setText(QStringLiteral("I"));
+    label.resize(30, 30);
+    const QImage picture = label.grab().toImage();
+    QPoint firstText(-1, -1), firstShadow(-1, -1);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (pixel == qRgb(0, 0, 0) && firstText.x() < 0)
+                firstText = {x, y};
+            if (pixel == qRgb(255, 255, 255) && firstShadow.x() < 0)
+                firstShadow = {x, y};
         }
-    QVERIFY(FirstText.x() >= 0);
-    QCOMPARE(FirstShadow, FirstText - QPoint(1, 1));
+    QVERIFY(firstText.x() >= 0);
+    QCOMPARE(firstShadow, firstText - QPoint(1, 1));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TPlatformTest)

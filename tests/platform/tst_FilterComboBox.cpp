@@ -7,20 +7,20 @@
 namespace {
 const QString PageFilter = QStringLiteral("WAV-Dateien|*.wav|Alle Dateien(*.*)|*.*");
 
-QStringList Texts(const TFilterComboBox &Box)
+QStringList Texts(const TFilterComboBox &box)
 {
     QStringList texts;
-    for (int i = 0; i < Box.count(); ++i)
-        texts << Box.itemText(i);
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
     return texts;
 }
 
-QStringList Masks(TFilterComboBox &Box)
+QStringList Masks(TFilterComboBox &box)
 {
     QStringList masks;
-    for (int i = 0; i < Box.count(); ++i) {
-        Box.setCurrentIndex(i);
-        masks << Box.Mask();
+    for (int i = 0; i < box.count(); ++i) {
+        box.setCurrentIndex(i);
+        masks << box.Mask();
     }
     return masks;
 }

@@ -20,53 +20,53 @@ using namespace std::chrono_literals;
 
 namespace {
 // Names as the list shows them, top to bottom.
-QStringList Shown(const TJamShellList &List)
+QStringList Shown(const TJamShellList &list)
 {
     QStringList names;
-    const QAbstractItemModel *model = List.model();
-    for (int row = 0; row < model->rowCount(List.rootIndex()); ++row)
-        names << model->index(row, 0, List.rootIndex()).data().toString();
+    const QAbstractItemModel *model = list.model();
+    for (int row = 0; row < model->rowCount(list.rootIndex()); ++row)
+        names << model->index(row, 0, list.rootIndex()).data().toString();
     return names;
 }
 
-QStringList Sorted(QStringList Names)
+QStringList Sorted(QStringList names)
 {
-    Names.sort();
-    return Names;
+    names.sort();
+    return names;
 }
 
-QModelIndex Entry(const TJamShellList &List, const QString &Name)
+QModelIndex Entry(const TJamShellList &list, const QString &name)
 {
-    const QAbstractItemModel *model = List.model();
-    for (int row = 0; row < model->rowCount(List.rootIndex()); ++row) {
-        const QModelIndex index = model->index(row, 0, List.rootIndex());
-        if (index.data().toString() == Name)
+    const QAbstractItemModel *model = list.model();
+    for (int row = 0; row < model->rowCount(list.rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list.rootIndex());
+        if (index.data().toString() == name)
             return index;
     }
     return QModelIndex();
 }
 
-int Row(const TJamShellList &List, const QString &Name)
+int Row(const TJamShellList &list, const QString &name)
 {
-    return Entry(List, Name).row();
+    return Entry(list, name).row();
 }
 
 // The type column of an entry; empty until the list knows it.
-QString TypeShown(const TJamShellList &List, const QString &Name)
+QString TypeShown(const TJamShellList &list, const QString &name)
 {
-    return Entry(List, Name).siblingAtColumn(2).data().toString();
+    return Entry(list, name).siblingAtColumn(2).data().toString();
 }
 
-bool EveryTypeShown(const TJamShellList &List)
+bool EveryTypeShown(const TJamShellList &list)
 {
-    const QStringList names = Shown(List);
+    const QStringList names = Shown(list);
     return std::all_of(names.begin(), names.end(),
-                       [&](const QString &Name) { return !TypeShown(List, Name).isEmpty(); });
+                       [&](const QString &name) { return !TypeShown(list, name).isEmpty(); });
 }
 
-QPoint InWindow(const TJamShellList &List, const QModelIndex &Index)
+QPoint InWindow(const TJamShellList &list, const QModelIndex &index)
 {
-    return List.viewport()->mapTo(List.window(), List.visualRect(Index).center());
+    return list.viewport()->mapTo(list.window(), list.visualRect(index).center());
 }
 }
 
@@ -105,7 +105,7 @@ private:
     QWidget *MakeControl() override;
     void ShowList();
     void WaitListed();
-    void Select(const QStringList &Names);
+    void Select(const QStringList &names);
 
     TJamShellList *m_list = nullptr;  // the fixture's control
 };
@@ -138,10 +138,10 @@ void TJamShellListTest::WaitListed()
                 && Row(*m_list, u"a.Wav"_qs) < Row(*m_list, u"C.WAV"_qs));
 }
 
-void TJamShellListTest::Select(const QStringList &Names)
+void TJamShellListTest::Select(const QStringList &names)
 {
     m_list->clearSelection();
-    for (const QString &name : Names) {
+    for (const QString &name : names) {
         const QModelIndex index = Entry(*m_list, name);
         QVERIFY2(index.isValid(), qPrintable(name));
         m_list->selectionModel()->select(index, QItemSelectionModel::Select

@@ -18,31 +18,31 @@ using namespace std::chrono_literals;
 
 namespace {
 // Names in the order the tree shows them.
-QStringList Children(const TJamShellTree &Tree, const QModelIndex &Parent)
+QStringList Children(const TJamShellTree &tree, const QModelIndex &parent)
 {
     QStringList names;
-    for (int row = 0; row < Tree.model()->rowCount(Parent); ++row)
-        names << Tree.model()->index(row, 0, Parent).data().toString();
+    for (int row = 0; row < tree.model()->rowCount(parent); ++row)
+        names << tree.model()->index(row, 0, parent).data().toString();
     return names;
 }
 
 const QStringList FixtureFolders{u"Alpha"_qs, u"Ordner – 音"_qs, u"zeta"_qs, u"zu-Alpha"_qs};
 
-QModelIndex Selected(const TJamShellTree &Tree)
+QModelIndex Selected(const TJamShellTree &tree)
 {
-    const QModelIndexList rows = Tree.selectionModel()->selectedRows();
+    const QModelIndexList rows = tree.selectionModel()->selectedRows();
     return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
-QString Native(const QString &Path)
+QString Native(const QString &path)
 {
-    return QDir::toNativeSeparators(Path);
+    return QDir::toNativeSeparators(path);
 }
 
-bool Loaded(const QSignalSpy &Spy, const QString &Folder)
+bool Loaded(const QSignalSpy &spy, const QString &folder)
 {
-    return std::any_of(Spy.begin(), Spy.end(),
-                       [&](const QList<QVariant> &Args) { return Args[0] == Folder; });
+    return std::any_of(spy.begin(), spy.end(),
+                       [&](const QList<QVariant> &args) { return args[0] == folder; });
 }
 }
 
@@ -68,7 +68,7 @@ private slots:
 
 private:
     QWidget *MakeControl() override;
-    void ShowFixtureIn(TJamShellTree &Tree);
+    void ShowFixtureIn(TJamShellTree &tree);
     void ShowTree();
 
     TJamShellTree *m_tree = nullptr;  // the fixture's control
@@ -282,8 +282,8 @@ void TJamShellTreeTest::keepsOneFolderSelected()
     QVERIFY(fixture.isValid());
     QTRY_COMPARE(Children(*m_tree, fixture), FixtureFolders);
     m_tree->scrollTo(m_tree->model()->index(int(FixtureFolders.size()) - 1, 0, fixture));
-    auto at = [&](const QString &Name) {
-        const int row = int(FixtureFolders.indexOf(Name));
+    auto at = [&](const QString &name) {
+        const int row = int(FixtureFolders.indexOf(name));
         const QRect rect = m_tree->visualRect(m_tree->model()->index(row, 0, fixture));
         return m_tree->viewport()->mapTo(m_tree, rect.center());
     };
@@ -308,15 +308,15 @@ void TJamShellTreeTest::keepsOneFolderSelected()
 
 // Selects a folder inside the fixture, so that the tree lists the fixture's folder with all
 // its files, and waits until it has.
-void TJamShellTreeTest::ShowFixtureIn(TJamShellTree &Tree)
+void TJamShellTreeTest::ShowFixtureIn(TJamShellTree &tree)
 {
-    QSignalSpy loaded(Tree.model(), SIGNAL(directoryLoaded(QString)));
-    Tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Tree));
-    Tree.SetSelectedFolder(m_files->Path(u"Alpha"_qs));
+    QSignalSpy loaded(tree.model(), SIGNAL(directoryLoaded(QString)));
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.SetSelectedFolder(m_files->Path(u"Alpha"_qs));
     QTRY_VERIFY(Loaded(loaded, m_files->Root()));
-    QTRY_COMPARE(Children(Tree, Selected(Tree).parent()), FixtureFolders);
-    Tree.grab();
+    QTRY_COMPARE(Children(tree, Selected(tree).parent()), FixtureFolders);
+    tree.grab();
 }
 
 void TJamShellTreeTest::listingReadsNoFile()

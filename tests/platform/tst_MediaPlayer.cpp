@@ -13,11 +13,11 @@ using namespace PlayerFixture;
 
 namespace {
 
-QString EnabledMask(const TMediaPlayer &Player)
+QString EnabledMask(const TMediaPlayer &player)
 {
     QString mask;
     for (int i = 0; i < TMediaPlayer::ButtonCount; ++i)
-        mask += Player.Button(static_cast<TMPBtnType>(i))->isEnabled() ? '1' : '0';
+        mask += player.Button(static_cast<TMPBtnType>(i))->isEnabled() ? '1' : '0';
     return mask;
 }
 
@@ -31,10 +31,10 @@ const QString ResourceText =
     QStringLiteral("Die Datei wurde nicht gefunden oder kann nicht gelesen werden");
 const QString FormatText = QStringLiteral("Das Format der Datei wird nicht unterstützt");
 
-QString OpenErrorText(TMediaPlayer &Player)
+QString OpenErrorText(TMediaPlayer &player)
 {
     try {
-        Player.Open();
+        player.Open();
     } catch (const EMCIDeviceError &error) {
         return QString::fromUtf8(error.what());
     }

@@ -16,9 +16,9 @@ using namespace std::chrono_literals;
 namespace {
 const QByteArray WaveBytes = AsQByteArray(wavebytes::PcmWave(1, 8000, 8, {}));
 
-QString Comment(const QString &MimeName)
+QString Comment(const QString &mimeName)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForName(MimeName);
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeName);
     return type.comment().isEmpty() ? type.name() : type.comment();
 }
 }

@@ -34,27 +34,27 @@ struct TTyped {
     QString Question;  // the text of the overwrite question, if one came
 };
 
-QFileDialog *AsFileDialog(QWidget *Modal)
+QFileDialog *AsFileDialog(QWidget *modal)
 {
-    return qobject_cast<QFileDialog *>(Modal);
+    return qobject_cast<QFileDialog *>(modal);
 }
 
-QLineEdit *NameField(QWidget *Modal)
+QLineEdit *NameField(QWidget *modal)
 {
-    return Modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    return modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
 }
 
 // The file names that the view shows, once all of them show a type.
-QStringList ShownWithType(QAbstractItemView *View)
+QStringList ShownWithType(QAbstractItemView *view)
 {
-    QStringList Names;
-    const QModelIndex Root = View->rootIndex();
-    for (int Row = 0; Row < View->model()->rowCount(Root); ++Row) {
-        if (View->model()->index(Row, 2, Root).data().toString().isEmpty())
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        if (view->model()->index(row, 2, root).data().toString().isEmpty())
             return {};
-        Names << View->model()->index(Row, 0, Root).data().toString();
+        names << view->model()->index(row, 0, root).data().toString();
     }
-    return Names;
+    return names;
 }
 
 } // namespace
@@ -78,11 +78,11 @@ private slots:
     void listingNeverOpensTheKernelLog();
 
 private:
-    void MakeEntries(const QStringList &Entries);
-    TTyped TypeAndEnter(const QString &Start, const QString &Name, const QString &Answer);
-    QString InShown(const QString &Relative) const
+    void MakeEntries(const QStringList &entries);
+    TTyped TypeAndEnter(const QString &start, const QString &name, const QString &answer);
+    QString InShown(const QString &relative) const
     {
-        return QDir::cleanPath(QDir(Shown->path()).filePath(Relative));
+        return QDir::cleanPath(QDir(Shown->path()).filePath(relative));
     }
 
     QTemporaryDir Settings;
@@ -119,52 +119,52 @@ void TSaveDialogTest::cleanup()
 }
 
 // Entries ending in "/" are folders, the others small files.
-void TSaveDialogTest::MakeEntries(const QStringList &Entries)
+void TSaveDialogTest::MakeEntries(const QStringList &entries)
 {
-    for (const QString &Entry : Entries) {
-        if (Entry.endsWith(QLatin1Char('/')))
-            QVERIFY(QDir().mkpath(InShown(Entry)));
+    for (const QString &entry : entries) {
+        if (entry.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(InShown(entry)));
         else
-            QVERIFY(QDir().mkpath(QFileInfo(InShown(Entry)).path())
-                    && WriteFile(InShown(Entry), "alt"));
+            QVERIFY(QDir().mkpath(QFileInfo(InShown(entry)).path())
+                    && WriteFile(InShown(entry), "alt"));
     }
 }
 
-TTyped TSaveDialogTest::TypeAndEnter(const QString &Start, const QString &Name,
-                                     const QString &Answer)
+TTyped TSaveDialogTest::TypeAndEnter(const QString &start, const QString &Name,
+                                     const QString &answer)
 {
-    TTyped Result;
-    TSaveDialog Dialog;
-    Dialog.InitialDir = InShown(Start);
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *Modal) {
-        QLineEdit *Edit = NameField(Modal);
-        QTest::keyClicks(Edit, Name);  // key by key, so that the name completion takes part
-        QTest::keyClick(Edit, Qt::Key_Return);
-        if (!Modal->isVisible())
+    TTyped result;
+    TSaveDialog dialog;
+    dialog.InitialDir = InShown(start);
+    TModalDriver driver;
+    driver.Plan([&](QWidget *modal) {
+        QLineEdit *edit = NameField(modal);
+        QTest::keyClicks(edit, Name);  // key by key, so that the name completion takes part
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (!modal->isVisible())
             return;
-        Result.Folder = QDir::cleanPath(AsFileDialog(Modal)->directory().absolutePath());
-        Result.NameLeft = Edit->text();
-        Result.CompletionUp = Edit->completer()->popup()->isVisible();
-        AsFileDialog(Modal)->reject();
+        result.Folder = QDir::cleanPath(AsFileDialog(modal)->directory().absolutePath());
+        result.NameLeft = edit->text();
+        result.CompletionUp = edit->completer()->popup()->isVisible();
+        AsFileDialog(modal)->reject();
     });
-    if (Answer == QStringLiteral("yes"))
-        Driver.PlanYes();
-    else if (Answer == QStringLiteral("no"))
-        Driver.PlanNo();
-    Result.Saved = Dialog.Execute();
-    Result.FileName = Dialog.FileName;
-    for (const TModalDriver::TSeen &Seen : Driver.Seen)
-        if (Seen.Kind == QStringLiteral("box"))
-            Result.Question = Seen.Text;
-    return Result;
+    if (answer == QStringLiteral("yes"))
+        driver.PlanYes();
+    else if (answer == QStringLiteral("no"))
+        driver.PlanNo();
+    result.Saved = dialog.Execute();
+    result.FileName = dialog.FileName;
+    for (const TModalDriver::TSeen &seen : driver.Seen)
+        if (seen.Kind == QStringLiteral("box"))
+            result.Question = seen.Text;
+    return result;
 }
 
 void TSaveDialogTest::typedFolderNameOpensTheFolder_data()
 {
-    QTest::addColumn<QStringList>("Entries");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<QString>("Opened");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
     QTest::newRow("folder name") << QStringList{"Ördner/"} << "Ördner" << "Ördner";
     QTest::newRow("folder name with a slash") << QStringList{"Ördner/"} << "Ördner/" << "Ördner";
     QTest::newRow("path of folders") << QStringList{"a/b c/"} << "a/b c" << "a/b c";
@@ -174,29 +174,29 @@ void TSaveDialogTest::typedFolderNameOpensTheFolder_data()
 
 void TSaveDialogTest::typedFolderNameOpensTheFolder()
 {
-    QFETCH(QStringList, Entries);
-    QFETCH(QString, Typed);
-    QFETCH(QString, Opened);
-    MakeEntries(Entries);
-    const QStringList Before = QDir(Shown->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    MakeEntries(entries);
+    const QStringList before = QDir(Shown->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const TTyped Result = TypeAndEnter(QString(), Typed, QString());
-    QVERIFY2(!Result.Saved, qPrintable(Result.FileName));
-    QCOMPARE(Result.Question, QString());
-    QCOMPARE(Result.Folder, InShown(Opened));
+    const TTyped result = TypeAndEnter(QString(), typed, QString());
+    QVERIFY2(!result.Saved, qPrintable(result.FileName));
+    QCOMPARE(result.Question, QString());
+    QCOMPARE(result.Folder, InShown(opened));
     // The name named the folder; typing on starts a new one, and Escape reaches the dialog.
-    QCOMPARE(Result.NameLeft, QString());
-    QVERIFY(!Result.CompletionUp);
-    QCOMPARE(QDir(Shown->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
+    QCOMPARE(result.NameLeft, QString());
+    QVERIFY(!result.CompletionUp);
+    QCOMPARE(QDir(Shown->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TSaveDialogTest::typedFileName_data()
 {
-    QTest::addColumn<QStringList>("Entries");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<QString>("Answer");  // "yes" or "no" to the overwrite question, if one comes
-    QTest::addColumn<QString>("Asked");   // the file the question names
-    QTest::addColumn<QString>("Saved");   // the chosen file; empty: the dialog stays open
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");  // "yes" or "no" to the overwrite question, if one comes
+    QTest::addColumn<QString>("asked");   // the file the question names
+    QTest::addColumn<QString>("saved");   // the chosen file; empty: the dialog stays open
 
     QTest::newRow("a folder only in the working folder is none here")
         << QStringList{} << "Nur_hier" << "" << "" << "Nur_hier.WAV";
@@ -213,46 +213,46 @@ void TSaveDialogTest::typedFileName_data()
 
 void TSaveDialogTest::typedFileName()
 {
-    QFETCH(QStringList, Entries);
-    QFETCH(QString, Typed);
-    QFETCH(QString, Answer);
-    QFETCH(QString, Asked);
-    QFETCH(QString, Saved);
-    MakeEntries(Entries);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, saved);
+    MakeEntries(entries);
 
-    const TTyped Result = TypeAndEnter(QString(), Typed, Answer);
-    if (Asked.isEmpty())
-        QCOMPARE(Result.Question, QString());
+    const TTyped result = TypeAndEnter(QString(), typed, answer);
+    if (asked.isEmpty())
+        QCOMPARE(result.Question, QString());
     else
-        QVERIFY2(Result.Question.startsWith(Asked + QStringLiteral(" already exists")),
-                 qPrintable(Result.Question));
-    QCOMPARE(Result.Saved, !Saved.isEmpty());
-    if (!Saved.isEmpty())
-        QCOMPARE(Result.FileName, InShown(Saved));
+        QVERIFY2(result.Question.startsWith(asked + QStringLiteral(" already exists")),
+                 qPrintable(result.Question));
+    QCOMPARE(result.Saved, !saved.isEmpty());
+    if (!saved.isEmpty())
+        QCOMPARE(result.FileName, InShown(saved));
     else
-        QCOMPARE(Result.Folder, InShown(QString()));
+        QCOMPARE(result.Folder, InShown(QString()));
 }
 
 void TSaveDialogTest::typeBoxShowsTheFilterName()
 {
     QVERIFY(WriteFile(InShown(QStringLiteral("klein.wav")), "x"));
-    QStringList Types;
-    TSaveDialog Dialog;
-    Dialog.InitialDir = Shown->path();
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *Modal) {
-        auto *Box = Modal->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        for (int I = 0; I < Box->count(); ++I)
-            Types << Box->itemText(I);
-        AsFileDialog(Modal)->reject();
+    QStringList types;
+    TSaveDialog dialog;
+    dialog.InitialDir = Shown->path();
+    TModalDriver driver;
+    driver.Plan([&](QWidget *modal) {
+        auto *box = modal->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < box->count(); ++i)
+            types << box->itemText(i);
+        AsFileDialog(modal)->reject();
     });
-    QVERIFY(!Dialog.Execute());
-    QCOMPARE(Types, QStringList{QStringLiteral("WAV-Dateien")});
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(types, QStringList{QStringLiteral("WAV-Dateien")});
 }
 
 void TSaveDialogTest::listingReadsNoFile_data()
 {
-    QTest::addColumn<QString>("View");
+    QTest::addColumn<QString>("view");
     QTest::newRow("list") << "list";
     QTest::newRow("detail view with its type column") << "detail";
     QTest::newRow("name completion in a subfolder") << "completer";
@@ -262,55 +262,55 @@ void TSaveDialogTest::listingReadsNoFile_data()
 // Types are told by name; a file whose name tells nothing is still not opened to find out.
 void TSaveDialogTest::listingReadsNoFile()
 {
-    QFETCH(QString, View);
+    QFETCH(QString, view);
     MakeEntries({"klein.wav", "GROSS.WAV", "ohne_endung", "daten.xyz", "notiz.txt",
                  "Ördner/innen", "Ördner/innen.wav"});
-    TReadWatch Watch;
-    QVERIFY(Watch.WatchFolder(Shown->path()));
-    QVERIFY(Watch.WatchFolder(InShown(QStringLiteral("Ördner"))));
+    TReadWatch watch;
+    QVERIFY(watch.WatchFolder(Shown->path()));
+    QVERIFY(watch.WatchFolder(InShown(QStringLiteral("Ördner"))));
 
-    TSaveDialog Dialog;
-    Dialog.InitialDir = Shown->path();
-    QStringList Listed;
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *Modal) {
-        auto *List = Modal->findChild<QAbstractItemView *>(QStringLiteral("listView"));
-        auto *Details = Modal->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
-        if (View == QStringLiteral("detail")) {
-            Modal->findChild<QToolButton *>(QStringLiteral("detailModeButton"))->click();
-            QTRY_VERIFY(Details->isVisible());
+    TSaveDialog dialog;
+    dialog.InitialDir = Shown->path();
+    QStringList listed;
+    TModalDriver driver;
+    driver.Plan([&](QWidget *modal) {
+        auto *list = modal->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        auto *details = modal->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+        if (view == QStringLiteral("detail")) {
+            modal->findChild<QToolButton *>(QStringLiteral("detailModeButton"))->click();
+            QTRY_VERIFY(details->isVisible());
         }
-        if (View == QStringLiteral("completer")) {
-            QTest::keyClicks(NameField(Modal), QStringLiteral("Ördner/i"));
-            QCompleter *Completer = NameField(Modal)->completer();
-            QTRY_VERIFY(Completer->completionCount() > 0);
-            Listed << Completer->currentCompletion();
-        } else if (View == QStringLiteral("sidebar")) {
+        if (view == QStringLiteral("completer")) {
+            QTest::keyClicks(NameField(modal), QStringLiteral("Ördner/i"));
+            QCompleter *completer = NameField(modal)->completer();
+            QTRY_VERIFY(completer->completionCount() > 0);
+            listed << completer->currentCompletion();
+        } else if (view == QStringLiteral("sidebar")) {
             // Places in the side bar come back from the settings of an earlier dialog.
-            const QUrl Place = QUrl::fromLocalFile(InShown(QStringLiteral("Ördner")));
-            AsFileDialog(Modal)->setSidebarUrls({Place});
-            auto *Places = Modal->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
-            QTRY_VERIFY(Places->model()->index(0, 0).data().toString() == QStringLiteral("Ördner"));
-            Places->setCurrentIndex(Places->model()->index(0, 0));
-            QTRY_COMPARE(AsFileDialog(Modal)->directory().dirName(), QStringLiteral("Ördner"));
-            QTRY_COMPARE(ShownWithType(Details).size(), 1);
-            Listed = ShownWithType(Details);
+            const QUrl place = QUrl::fromLocalFile(InShown(QStringLiteral("Ördner")));
+            AsFileDialog(modal)->setSidebarUrls({place});
+            auto *places = modal->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+            QTRY_VERIFY(places->model()->index(0, 0).data().toString() == QStringLiteral("Ördner"));
+            places->setCurrentIndex(places->model()->index(0, 0));
+            QTRY_COMPARE(AsFileDialog(modal)->directory().dirName(), QStringLiteral("Ördner"));
+            QTRY_COMPARE(ShownWithType(details).size(), 1);
+            listed = ShownWithType(details);
         } else {
-            QTRY_COMPARE(ShownWithType(View == QStringLiteral("list") ? List : Details).size(), 3);
-            Listed = ShownWithType(View == QStringLiteral("list") ? List : Details);
+            QTRY_COMPARE(ShownWithType(view == QStringLiteral("list") ? list : details).size(), 3);
+            listed = ShownWithType(view == QStringLiteral("list") ? list : details);
         }
         QTest::qWait(200);  // let the folder's last news arrive
-        AsFileDialog(Modal)->reject();
+        AsFileDialog(modal)->reject();
     });
-    QVERIFY(!Dialog.Execute());
-    QVERIFY(!Listed.isEmpty());
-    QCOMPARE(Watch.Touched(), QStringList());
+    QVERIFY(!dialog.Execute());
+    QVERIFY(!listed.isEmpty());
+    QCOMPARE(watch.Touched(), QStringList());
 }
 
 void TSaveDialogTest::listingNeverOpensTheKernelLog_data()
 {
-    QTest::addColumn<bool>("OnProc");
-    QTest::addColumn<QString>("Begun");  // typed, for the name completion to list what fits
+    QTest::addColumn<bool>("onProc");
+    QTest::addColumn<QString>("begun");  // typed, for the name completion to list what fits
     QTest::newRow("links to it in the folder") << false << "km";
     QTest::newRow("the dialog on /proc") << true << "sy";
 }
@@ -319,34 +319,34 @@ void TSaveDialogTest::listingNeverOpensTheKernelLog_data()
 // the window would stop answering; only root may open it, and only root can tell.
 void TSaveDialogTest::listingNeverOpensTheKernelLog()
 {
-    QFETCH(bool, OnProc);
-    QFETCH(QString, Begun);
-    const QString KernelLog = QStringLiteral("/proc/kmsg");
-    if (geteuid() != 0 || !QFile::exists(KernelLog))
+    QFETCH(bool, onProc);
+    QFETCH(QString, begun);
+    const QString kernelLog = QStringLiteral("/proc/kmsg");
+    if (geteuid() != 0 || !QFile::exists(kernelLog))
         QSKIP("only root can open the kernel log");
-    QVERIFY(QFile::link(KernelLog, InShown(QStringLiteral("kmsg"))));
-    QVERIFY(QFile::link(KernelLog, InShown(QStringLiteral("kmsg.wav"))));
-    TReadWatch Watch;
-    if (!Watch.WatchFile(KernelLog))
+    QVERIFY(QFile::link(kernelLog, InShown(QStringLiteral("kmsg"))));
+    QVERIFY(QFile::link(kernelLog, InShown(QStringLiteral("kmsg.wav"))));
+    TReadWatch watch;
+    if (!watch.WatchFile(kernelLog))
         QSKIP("no fanotify here");
 
-    TSaveDialog Dialog;
-    Dialog.InitialDir = OnProc ? QStringLiteral("/proc") : Shown->path();
-    bool Listed = false;
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *Modal) {
-        Modal->findChild<QToolButton *>(QStringLiteral("detailModeButton"))->click();
-        auto *Details = Modal->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
-        QTRY_VERIFY(!ShownWithType(Details).isEmpty());
-        QTest::keyClicks(NameField(Modal), Begun);
-        QTRY_VERIFY(NameField(Modal)->completer()->completionCount() > 0);
+    TSaveDialog dialog;
+    dialog.InitialDir = onProc ? QStringLiteral("/proc") : Shown->path();
+    bool listed = false;
+    TModalDriver driver;
+    driver.Plan([&](QWidget *modal) {
+        modal->findChild<QToolButton *>(QStringLiteral("detailModeButton"))->click();
+        auto *details = modal->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+        QTRY_VERIFY(!ShownWithType(details).isEmpty());
+        QTest::keyClicks(NameField(modal), begun);
+        QTRY_VERIFY(NameField(modal)->completer()->completionCount() > 0);
         QTest::qWait(200);  // let the folder's last news arrive
-        Listed = true;
-        AsFileDialog(Modal)->reject();
+        listed = true;
+        AsFileDialog(modal)->reject();
     });
-    QVERIFY(!Dialog.Execute());
-    QVERIFY(Listed);
-    QCOMPARE(Watch.Touched(), QStringList());
+    QVERIFY(!dialog.Execute());
+    QVERIFY(listed);
+    QCOMPARE(watch.Touched(), QStringList());
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TSaveDialogTest)
