@@ -64,15 +64,15 @@ struct TSegment {
 };
 
 /// The stretches of sound, separated by at least 20 ms of silence.
-inline std::vector<TSegment> SoundSegments(const TSamples &Samples)
+inline std::vector<TSegment> SoundSegments(const TSamples &samples)
 {
-    constexpr int Loud = 1000;  // the sweeps peak at half of full scale
-    constexpr std::size_t Gap = Rate / 50;
+    constexpr int loud = 1000;  // the sweeps peak at half of full scale
+    constexpr std::size_t gap = Rate / 50;
     std::vector<TSegment> segments;
-    for (std::size_t i = 0; i < Samples.size(); ++i) {
-        if (std::abs(Samples[i]) < Loud)
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < loud)
             continue;
-        if (!segments.empty() && i - segments.back().End < Gap)
+        if (!segments.empty() && i - segments.back().End < gap)
             segments.back().End = i + 1;
         else
             segments.push_back({i, i + 1});
@@ -81,13 +81,13 @@ inline std::vector<TSegment> SoundSegments(const TSamples &Samples)
 }
 
 /// The frequency of a stretch from its rising zero crossings, placed between samples.
-inline double MeasuredFrequency(const std::int16_t *Samples, std::size_t Count)
+inline double MeasuredFrequency(const std::int16_t *samples, std::size_t count)
 {
     double first = -1, last = -1;
     int crossings = 0;
-    for (std::size_t i = 1; i < Count; ++i) {
-        if (Samples[i - 1] < 0 && Samples[i] >= 0) {
-            const double fraction = double(-Samples[i - 1]) / (Samples[i] - Samples[i - 1]);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double fraction = double(-samples[i - 1]) / (samples[i] - samples[i - 1]);
             const double at = double(i - 1) + fraction;
             if (first < 0)
                 first = at;
@@ -100,28 +100,28 @@ inline double MeasuredFrequency(const std::int16_t *Samples, std::size_t Count)
 
 /// The sweep that the tests play: 200 Hz to 2000 Hz, linear, in three seconds.
 constexpr double SweepSeconds = 3.0;
-inline double SweepFrequency(double Seconds) { return 200 + 1800 * Seconds / SweepSeconds; }
+inline double SweepFrequency(double seconds) { return 200 + 1800 * seconds / SweepSeconds; }
 
 constexpr std::size_t WindowSamples = Rate / 20;  // 50 ms
 
 /// How many 50 ms windows of `Sound`, taken as the sweep from `SweepStart` seconds on, have
 /// the sweep's frequency at their middle.
-inline int MatchingWindows(const TSamples &Sound, double SweepStart)
+inline int MatchingWindows(const TSamples &sound, double sweepStart)
 {
     int matching = 0;
-    for (std::size_t begin = 0; begin + WindowSamples <= Sound.size(); begin += WindowSamples) {
-        const double middle = SweepStart + (begin + WindowSamples / 2.0) / Rate;
+    for (std::size_t begin = 0; begin + WindowSamples <= sound.size(); begin += WindowSamples) {
+        const double middle = sweepStart + (begin + WindowSamples / 2.0) / Rate;
         const double expected = SweepFrequency(middle);
-        const double measured = MeasuredFrequency(Sound.data() + begin, WindowSamples);
+        const double measured = MeasuredFrequency(sound.data() + begin, WindowSamples);
         if (std::abs(measured - expected) <= std::max(15.0, 0.03 * expected))
             ++matching;
     }
     return matching;
 }
 
-inline TSamples Cut(const TSamples &Samples, const TSegment &Segment)
+inline TSamples Cut(const TSamples &samples, const TSegment &segment)
 {
-    return TSamples(Samples.begin() + Segment.Begin, Samples.begin() + Segment.End);
+    return TSamples(samples.begin() + segment.Begin, samples.begin() + segment.End);
 }
 
 } // namespace SinkRecording

@@ -42,10 +42,10 @@ private slots:
 private:
     void BeforeShow() override;
     void AfterClose() override;
-    TSeen ClickAboutAndClose(const std::function<void()> &Click);
-    QPoint InWindow(QWidget *Widget) const
+    TSeen ClickAboutAndClose(const std::function<void()> &click);
+    QPoint InWindow(QWidget *widget) const
     {
-        return Widget->mapTo(Form.get(), Widget->rect().center());
+        return widget->mapTo(Form.get(), widget->rect().center());
     }
 
     TUrlCatcher Catcher;
@@ -65,52 +65,52 @@ void TMainFormTest::wwwBtnHandsOverAddressEachClick()
 {
     QCOMPARE(Form->wwwBtn->text(), QUrl(QString::fromLatin1(WebPageAddress)).host());
     QCOMPARE(Form->wwwBtn->focusPolicy(), Qt::NoFocus);
-    QWidget *FocusBefore = QApplication::focusWidget();
-    for (int Click = 1; Click <= 3; ++Click) {
+    QWidget *focusBefore = QApplication::focusWidget();
+    for (int click = 1; click <= 3; ++click) {
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           InWindow(Form->wwwBtn));
-        QCOMPARE(Catcher.Urls.size(), Click);
+        QCOMPARE(Catcher.Urls.size(), click);
         QCOMPARE(Catcher.Urls.last(), QUrl(QString::fromLatin1(WebPageAddress)));
     }
-    QCOMPARE(QApplication::focusWidget(), FocusBefore);
+    QCOMPARE(QApplication::focusWidget(), focusBefore);
     QVERIFY(Form->isVisible());
 }
 
-TSeen TMainFormTest::ClickAboutAndClose(const std::function<void()> &Click)
+TSeen TMainFormTest::ClickAboutAndClose(const std::function<void()> &click)
 {
-    TSeen Seen;
+    TSeen seen;
     // Whatever goes wrong in here, the driver closes the dialog.
-    TModalDriver Driver;
-    Driver.Plan([this, &Seen](QWidget *) {
-        Seen.Dialog = AboutBox;
+    TModalDriver driver;
+    driver.Plan([this, &seen](QWidget *) {
+        seen.Dialog = AboutBox;
         if (!AboutBox)
             return;
-        Seen.Owner = AboutBox->parent();
-        Seen.Modal = QApplication::activeModalWidget() == AboutBox;
-        Seen.ReleasedShown = Form->ueberbtn->isVisible();
-        Seen.PressedShown = Form->ueberBtn2->isVisible();
-        Seen.Flag = Form->ueberbtnPressed;
+        seen.Owner = AboutBox->parent();
+        seen.Modal = QApplication::activeModalWidget() == AboutBox;
+        seen.ReleasedShown = Form->ueberbtn->isVisible();
+        seen.PressedShown = Form->ueberBtn2->isVisible();
+        seen.Flag = Form->ueberbtnPressed;
         AboutBox->findChild<QPushButton *>(QStringLiteral("BitBtnXP1"))->click();
-        Seen.UrlsAfterWebClick = int(Catcher.Urls.size());
+        seen.UrlsAfterWebClick = int(Catcher.Urls.size());
         AboutBox->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     });
-    Click();
-    return Seen;
+    click();
+    return seen;
 }
 
 void TMainFormTest::eachAboutClickShowsNewDialogAndDestroysIt_data()
 {
-    QTest::addColumn<bool>("OnPressedPicture");
+    QTest::addColumn<bool>("onPressedPicture");
     QTest::newRow("mouse click on ueberbtn") << false;
     QTest::newRow("click on ueberBtn2 after a lost release") << true;
 }
 
 void TMainFormTest::eachAboutClickShowsNewDialogAndDestroysIt()
 {
-    QFETCH(bool, OnPressedPicture);
-    for (int Opening = 1; Opening <= 2; ++Opening) {
-        const TSeen Seen = ClickAboutAndClose([this, OnPressedPicture] {
-            if (OnPressedPicture) {
+    QFETCH(bool, onPressedPicture);
+    for (int opening = 1; opening <= 2; ++opening) {
+        const TSeen seen = ClickAboutAndClose([this, onPressedPicture] {
+            if (onPressedPicture) {
                 // The pair as a press whose release never reached it leaves it.
                 Form->ueberBtn2->show();
                 Form->ueberbtn->hide();
@@ -121,14 +121,14 @@ void TMainFormTest::eachAboutClickShowsNewDialogAndDestroysIt()
                                   InWindow(Form->ueberbtn));
             }
         });
-        QCOMPARE(Seen.Owner, Form.get());
-        QVERIFY(Seen.Modal);
-        QVERIFY(Seen.ReleasedShown);
-        QVERIFY(!Seen.PressedShown);
-        QVERIFY(!Seen.Flag);
-        QCOMPARE(Seen.UrlsAfterWebClick, Opening);
+        QCOMPARE(seen.Owner, Form.get());
+        QVERIFY(seen.Modal);
+        QVERIFY(seen.ReleasedShown);
+        QVERIFY(!seen.PressedShown);
+        QVERIFY(!seen.Flag);
+        QCOMPARE(seen.UrlsAfterWebClick, opening);
         // Destroyed once closed; the next click makes a new one.
-        QVERIFY(Seen.Dialog.isNull());
+        QVERIFY(seen.Dialog.isNull());
         QVERIFY(!AboutBox);
     }
 }

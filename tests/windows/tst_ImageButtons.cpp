@@ -19,11 +19,11 @@ struct TPair {
 enum TLook { ReleasedLook, PressedLook, NoLook };
 
 // The released picture lies above the pressed one, so it is seen whenever it is shown.
-TLook Seen(const TPair &P)
+TLook Seen(const TPair &p)
 {
-    if (P.Released->isVisibleTo(P.Released->parentWidget()))
+    if (p.Released->isVisibleTo(p.Released->parentWidget()))
         return ReleasedLook;
-    return P.Pressed->isVisibleTo(P.Pressed->parentWidget()) ? PressedLook : NoLook;
+    return p.Pressed->isVisibleTo(p.Pressed->parentWidget()) ? PressedLook : NoLook;
 }
 
 } // namespace
@@ -41,16 +41,16 @@ private slots:
     void pressedPictureLeftDownStillClicks();
 
 private:
-    TPair Pair(const QString &Name);
+    TPair Pair(const QString &name);
     QList<TPair> AllPairs();
-    QPoint InWindow(TImage *Picture, int X, int Y) const;
+    QPoint InWindow(TImage *picture, int X, int Y) const;
 };
 
-TPair TMainFormTest::Pair(const QString &Name)
+TPair TMainFormTest::Pair(const QString &name)
 {
-    if (Name == QStringLiteral("Ende"))
+    if (name == QStringLiteral("Ende"))
         return {Form->EndeBtn, Form->EndeBtnDown, &Form->EndeBtnPressed};
-    if (Name == QStringLiteral("ueber"))
+    if (name == QStringLiteral("ueber"))
         return {Form->ueberbtn, Form->ueberBtn2, &Form->ueberbtnPressed};
     Form->PageControl2->setCurrentWidget(Form->TabSheet2);
     return {Form->GoBtn1, Form->GoBtn1Down, &Form->GoBtn1Pressed};
@@ -63,9 +63,9 @@ QList<TPair> TMainFormTest::AllPairs()
             {Form->GoBtn1, Form->GoBtn1Down, &Form->GoBtn1Pressed}};
 }
 
-QPoint TMainFormTest::InWindow(TImage *Picture, int X, int Y) const
+QPoint TMainFormTest::InWindow(TImage *picture, int X, int Y) const
 {
-    return Picture->mapTo(Form.get(), QPoint(X, Y));
+    return picture->mapTo(Form.get(), QPoint(X, Y));
 }
 
 void TMainFormTest::stateTable_data()
@@ -74,9 +74,9 @@ void TMainFormTest::stateTable_data()
     // "B<button> x,y" release while a modal box blocks the window, so that it never arrives,
     // each followed by the state it leads to: U up, I held inside, O held outside. Clicks
     // count those of both pictures.
-    QTest::addColumn<QString>("Steps");
-    QTest::addColumn<int>("Clicks");
-    const QList<std::pair<const char *, const char *>> Scenarios = {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("clicks");
+    const QList<std::pair<const char *, const char *>> scenarios = {
         {"move with no button held", "M 50,15 U; M -30,15 U; M 50,15 U"},
         {"press and release inside", "PL 50,15 I; RL 50,15 U"},
         {"out and back in, released inside", "PL 50,15 I; M -30,15 O; M 60,20 I; RL 60,20 U"},
@@ -90,94 +90,94 @@ void TMainFormTest::stateTable_data()
         {"release lost to a modal box, then a click on the pressed picture",
          "PL 50,15 I; BL 50,15 I; PL 50,15 I; RL 50,15 U"},
     };
-    const int Clicks[] = {0, 1, 1, 0, 1, 0, 0, 0, 0, 1};
-    for (const char *Name : {"Ende", "ueber", "Go"})
-        for (int I = 0; I < Scenarios.size(); ++I)
-            QTest::addRow("%s: %s", Name, Scenarios[I].first)
-                << QStringLiteral("%1|%2").arg(QLatin1String(Name), QLatin1String(Scenarios[I].second))
-                << Clicks[I];
+    const int clicks[] = {0, 1, 1, 0, 1, 0, 0, 0, 0, 1};
+    for (const char *name : {"Ende", "ueber", "Go"})
+        for (int i = 0; i < scenarios.size(); ++i)
+            QTest::addRow("%s: %s", name, scenarios[i].first)
+                << QStringLiteral("%1|%2").arg(QLatin1String(name), QLatin1String(scenarios[i].second))
+                << clicks[i];
 }
 
 void TMainFormTest::stateTable()
 {
-    QFETCH(QString, Steps);
-    QFETCH(int, Clicks);
-    const QString Name = Steps.section(QLatin1Char('|'), 0, 0);
-    const TPair P = Pair(Name);
-    QSignalSpy ClickSpy(P.Released, &TImage::Click);
-    QSignalSpy PressedClickSpy(P.Pressed, &TImage::Click);
-    TModalDriver Driver;  // answers what a click starts: Cancel to the close question, OK else
-    if (Name == QStringLiteral("Ende"))
-        for (int I = 0; I < Clicks; ++I)
-            Driver.PlanCancel();
+    QFETCH(QString, steps);
+    QFETCH(int, clicks);
+    const QString name = steps.section(QLatin1Char('|'), 0, 0);
+    const TPair p = Pair(name);
+    QSignalSpy clickSpy(p.Released, &TImage::Click);
+    QSignalSpy pressedClickSpy(p.Pressed, &TImage::Click);
+    TModalDriver driver;  // answers what a click starts: Cancel to the close question, OK else
+    if (name == QStringLiteral("Ende"))
+        for (int i = 0; i < clicks; ++i)
+            driver.PlanCancel();
 
-    QWindow *Window = Form->windowHandle();
-    const QList<TPair> Others = [&] {
-        QList<TPair> L;
-        for (const TPair &O : AllPairs())
-            if (O.Released != P.Released)
-                L << O;
-        return L;
+    QWindow *window = Form->windowHandle();
+    const QList<TPair> others = [&] {
+        QList<TPair> l;
+        for (const TPair &o : AllPairs())
+            if (o.Released != p.Released)
+                l << o;
+        return l;
     }();
-    for (const QString &Step : Steps.section(QLatin1Char('|'), 1).split(QLatin1Char(';'))) {
-        const QStringList Parts = Step.trimmed().split(QLatin1Char(' '));
-        QCOMPARE(Parts.size(), 3);
-        const QStringList Xy = Parts[1].split(QLatin1Char(','));
-        const QPoint At = InWindow(P.Released, Xy[0].toInt(), Xy[1].toInt());
-        const QChar Kind = Parts[0][0];
-        const Qt::MouseButton Button = Parts[0].size() < 2 ? Qt::NoButton
-            : Parts[0][1] == QLatin1Char('L')               ? Qt::LeftButton
-            : Parts[0][1] == QLatin1Char('R')               ? Qt::RightButton
+    for (const QString &step : steps.section(QLatin1Char('|'), 1).split(QLatin1Char(';'))) {
+        const QStringList parts = step.trimmed().split(QLatin1Char(' '));
+        QCOMPARE(parts.size(), 3);
+        const QStringList xy = parts[1].split(QLatin1Char(','));
+        const QPoint at = InWindow(p.Released, xy[0].toInt(), xy[1].toInt());
+        const QChar kind = parts[0][0];
+        const Qt::MouseButton button = parts[0].size() < 2 ? Qt::NoButton
+            : parts[0][1] == QLatin1Char('L')               ? Qt::LeftButton
+            : parts[0][1] == QLatin1Char('R')               ? Qt::RightButton
                                                             : Qt::MiddleButton;
-        if (Kind == QLatin1Char('P')) {
-            QTest::mousePress(Window, Button, {}, At);
-        } else if (Kind == QLatin1Char('R')) {
-            QTest::mouseRelease(Window, Button, {}, At);
-        } else if (Kind == QLatin1Char('B')) {
-            QDialog Box(Form.get());
-            Box.setWindowModality(Qt::ApplicationModal);
-            Driver.Leave(&Box);
-            Box.show();
-            QTest::mouseRelease(Window, Button, {}, At);
-            Box.hide();
+        if (kind == QLatin1Char('P')) {
+            QTest::mousePress(window, button, {}, at);
+        } else if (kind == QLatin1Char('R')) {
+            QTest::mouseRelease(window, button, {}, at);
+        } else if (kind == QLatin1Char('B')) {
+            QDialog box(Form.get());
+            box.setWindowModality(Qt::ApplicationModal);
+            driver.Leave(&box);
+            box.show();
+            QTest::mouseRelease(window, button, {}, at);
+            box.hide();
         } else {
-            QTest::mouseMove(Window, At);
+            QTest::mouseMove(window, at);
         }
 
-        const QChar State = Parts[2][0];
-        const bool Held = State != QLatin1Char('U');
-        QVERIFY2(Seen(P) == (State == QLatin1Char('I') ? PressedLook : ReleasedLook),
-                 qPrintable(Step));
-        QVERIFY2(*P.Flag == Held, qPrintable(Step));
-        for (const TPair &O : Others) {
-            QVERIFY2(Seen(O) == ReleasedLook, qPrintable(Step));
-            QVERIFY2(!*O.Flag, qPrintable(Step));
+        const QChar state = parts[2][0];
+        const bool held = state != QLatin1Char('U');
+        QVERIFY2(Seen(p) == (state == QLatin1Char('I') ? PressedLook : ReleasedLook),
+                 qPrintable(step));
+        QVERIFY2(*p.Flag == held, qPrintable(step));
+        for (const TPair &o : others) {
+            QVERIFY2(Seen(o) == ReleasedLook, qPrintable(step));
+            QVERIFY2(!*o.Flag, qPrintable(step));
         }
     }
-    QCOMPARE(ClickSpy.count() + PressedClickSpy.count(), Clicks);
-    if (Name == QStringLiteral("Ende"))
-        QCOMPARE(Driver.Seen.size(), Clicks);
+    QCOMPARE(clickSpy.count() + pressedClickSpy.count(), clicks);
+    if (name == QStringLiteral("Ende"))
+        QCOMPARE(driver.Seen.size(), clicks);
     QVERIFY(Form->isVisible());
 }
 
 // The released picture is back before the question shows; Cancel keeps the window, OK closes.
 void TMainFormTest::exitClickAsksWithTheButtonUp()
 {
-    TModalDriver Driver;
-    bool UpWhenAsked = false;
-    Driver.OnShow = [&] {
-        UpWhenAsked = Seen(Pair(QStringLiteral("Ende"))) == ReleasedLook && !Form->EndeBtnPressed;
+    TModalDriver driver;
+    bool upWhenAsked = false;
+    driver.OnShow = [&] {
+        upWhenAsked = Seen(Pair(QStringLiteral("Ende"))) == ReleasedLook && !Form->EndeBtnPressed;
     };
-    Driver.PlanCancel();
+    driver.PlanCancel();
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
-    QVERIFY(UpWhenAsked);
+    QVERIFY(upWhenAsked);
     QVERIFY(Form->isVisible());
-    QCOMPARE(Driver.Seen.size(), 1);
-    QCOMPARE(Driver.Seen.first().Caption, QStringLiteral("Programm beenden"));
+    QCOMPARE(driver.Seen.size(), 1);
+    QCOMPARE(driver.Seen.first().Caption, QStringLiteral("Programm beenden"));
 
-    Driver.PlanOk();
+    driver.PlanOk();
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
-    QCOMPARE(Driver.Seen.size(), 2);
+    QCOMPARE(driver.Seen.size(), 2);
     QVERIFY(!Form->isVisible());
 }
 
@@ -185,22 +185,22 @@ void TMainFormTest::exitClickAsksWithTheButtonUp()
 // the next move comes with no button held; the pair stays down and ignores the pointer.
 void TMainFormTest::lostReleaseLeavesThePairDown()
 {
-    QWindow *Window = Form->windowHandle();
-    QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
-    for (const QPoint &At : {InWindow(Form->EndeBtn, -30, 15), InWindow(Form->EndeBtn, 50, 15)}) {
-        QMouseEvent Move(QEvent::MouseMove, At, Window->mapToGlobal(At), Qt::NoButton,
+    QWindow *window = Form->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, 50, 15));
+    for (const QPoint &at : {InWindow(Form->EndeBtn, -30, 15), InWindow(Form->EndeBtn, 50, 15)}) {
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window, &Move);
+        QCoreApplication::sendEvent(window, &move);
         QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
         QVERIFY(Form->EndeBtnPressed);
     }
-    QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, -30, 15));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(Form->EndeBtn, -30, 15));
     QCOMPARE(Seen(Pair(QStringLiteral("Ende"))), PressedLook);
 }
 
 void TMainFormTest::pressedPictureLeftDownStillClicks_data()
 {
-    QTest::addColumn<QString>("Name");
+    QTest::addColumn<QString>("name");
     QTest::newRow("Ende") << QStringLiteral("Ende");
     QTest::newRow("ueber") << QStringLiteral("ueber");
     QTest::newRow("Go") << QStringLiteral("Go");
@@ -210,23 +210,23 @@ void TMainFormTest::pressedPictureLeftDownStillClicks_data()
 // seen; a click on it still works the button and brings the pair up.
 void TMainFormTest::pressedPictureLeftDownStillClicks()
 {
-    QFETCH(QString, Name);
-    const TPair P = Pair(Name);
-    P.Pressed->show();
-    P.Released->hide();
-    *P.Flag = true;
-    TModalDriver Driver;
-    if (Name == QStringLiteral("Ende"))
-        Driver.PlanCancel();  // the close question
-    else if (Name == QStringLiteral("Go"))
-        Driver.PlanOk();  // the box of the run with nothing loaded
+    QFETCH(QString, name);
+    const TPair p = Pair(name);
+    p.Pressed->show();
+    p.Released->hide();
+    *p.Flag = true;
+    TModalDriver driver;
+    if (name == QStringLiteral("Ende"))
+        driver.PlanCancel();  // the close question
+    else if (name == QStringLiteral("Go"))
+        driver.PlanOk();  // the box of the run with nothing loaded
     else
-        Driver.PlanCloseButton();  // the information dialog
-    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(P.Pressed, 50, 15));
-    QCOMPARE(Seen(P), ReleasedLook);
-    QVERIFY(!*P.Flag);
+        driver.PlanCloseButton();  // the information dialog
+    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(p.Pressed, 50, 15));
+    QCOMPARE(Seen(p), ReleasedLook);
+    QVERIFY(!*p.Flag);
     QVERIFY(Form->isVisible());
-    QCOMPARE(Driver.Seen.size(), 1);
+    QCOMPARE(driver.Seen.size(), 1);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

@@ -18,22 +18,22 @@ const QSize Smaller(400, 350);
 const QSize Tiny(150, 100);
 const QPoint NoPlace(-1, -1);  // the row checks the size alone
 
-QString SizeName(const QSize &Client)
+QString SizeName(const QSize &client)
 {
-    return Client.isValid() ? QStringLiteral("%1x%2").arg(Client.width()).arg(Client.height())
+    return client.isValid() ? QStringLiteral("%1x%2").arg(client.width()).arg(client.height())
                             : QStringLiteral("at open");
 }
 
 // A row per control: where it stands in its parent, or in the window for the frame's own.
-void Row(const QSize &Client, const char *Name, const char *Parent, QPoint Place, QSize Size)
+void Row(const QSize &client, const char *name, const char *parent, QPoint place, QSize size)
 {
-    QTest::addRow("%s %s", qPrintable(SizeName(Client)), Name)
-        << Client << QString::fromLatin1(Name) << QString::fromLatin1(Parent) << Place << Size;
+    QTest::addRow("%s %s", qPrintable(SizeName(client)), name)
+        << client << QString::fromLatin1(name) << QString::fromLatin1(parent) << place << size;
 }
 
-void Row(const QSize &Client, const char *Name, const char *Parent, const QRect &Rect)
+void Row(const QSize &client, const char *name, const char *parent, const QRect &rect)
 {
-    Row(Client, Name, Parent, Rect.topLeft(), Rect.size());
+    Row(client, name, parent, rect.topLeft(), rect.size());
 }
 
 // The open and the play page are laid out alike, each with components of its own.
@@ -51,82 +51,82 @@ const TFilePage PlayPage = {"TabSheet3", "Panel13", "RxLabel2", "Panel3", "Panel
 
 // What stays where it is whatever the page's size: the caption, the picture and the filter
 // box.
-void FixedFilePageRows(const QSize &Client, const TFilePage &P)
+void FixedFilePageRows(const QSize &client, const TFilePage &p)
 {
-    Row(Client, P.Caption, P.Header, QRect(16, 10, 494, 13));
-    Row(Client, P.Frame, P.Side, QRect(7, 7, 195, 284));
-    Row(Client, P.Picture, P.Frame, QRect(1, 1, 193, 281));
-    Row(Client, P.Plate, P.Frame, QRect(8, 8, 177, 73));
-    Row(Client, P.PlateCaption, P.Plate, QRect(8, 8, 161, 57));
-    Row(Client, P.Filter, P.Strip, QRect(248, 8, 145, 21));
+    Row(client, p.Caption, p.Header, QRect(16, 10, 494, 13));
+    Row(client, p.Frame, p.Side, QRect(7, 7, 195, 284));
+    Row(client, p.Picture, p.Frame, QRect(1, 1, 193, 281));
+    Row(client, p.Plate, p.Frame, QRect(8, 8, 177, 73));
+    Row(client, p.PlateCaption, p.Plate, QRect(8, 8, 161, 57));
+    Row(client, p.Filter, p.Strip, QRect(248, 8, 145, 21));
 }
 
 // A page Width x Height: the header along the top, the picture panel down the left, and the
 // file area in the rest, with the tree at its top and the strip at its bottom.
-void FilePageRows(const QSize &Client, const TFilePage &P, int Width, int Height)
+void FilePageRows(const QSize &client, const TFilePage &p, int width, int height)
 {
-    const int Below = Height - 33;
-    const int Work = Width - 209;
-    const int Upper = Below - 41;
-    Row(Client, P.Sheet, "", NoPlace, QSize(Width, Height));
-    Row(Client, P.Header, P.Sheet, QRect(0, 0, Width, 33));
-    Row(Client, P.Side, P.Sheet, QRect(0, 33, 209, Below));
-    Row(Client, P.Work, P.Sheet, QRect(209, 33, Work, Below));
-    Row(Client, P.Upper, P.Work, QRect(0, 0, Work, Upper));
-    Row(Client, P.Inner, P.Upper, QRect(0, 0, Work, Upper));
-    Row(Client, P.Tree, P.Inner, QRect(0, 0, Work, 137));
-    Row(Client, P.Splitter, P.Inner, QRect(0, 137, Work, 4));
-    Row(Client, P.List, P.Inner, QRect(0, 141, Work, Upper - 141));
-    Row(Client, P.Strip, P.Work, QRect(0, Upper, Work, 41));
-    FixedFilePageRows(Client, P);
+    const int below = height - 33;
+    const int work = width - 209;
+    const int upper = below - 41;
+    Row(client, p.Sheet, "", NoPlace, QSize(width, height));
+    Row(client, p.Header, p.Sheet, QRect(0, 0, width, 33));
+    Row(client, p.Side, p.Sheet, QRect(0, 33, 209, below));
+    Row(client, p.Work, p.Sheet, QRect(209, 33, work, below));
+    Row(client, p.Upper, p.Work, QRect(0, 0, work, upper));
+    Row(client, p.Inner, p.Upper, QRect(0, 0, work, upper));
+    Row(client, p.Tree, p.Inner, QRect(0, 0, work, 137));
+    Row(client, p.Splitter, p.Inner, QRect(0, 137, work, 4));
+    Row(client, p.List, p.Inner, QRect(0, 141, work, upper - 141));
+    Row(client, p.Strip, p.Work, QRect(0, upper, work, 41));
+    FixedFilePageRows(client, p);
 }
 
-void DistortionPageRows(const QSize &Client, int Width, int Height)
+void DistortionPageRows(const QSize &client, int width, int height)
 {
-    Row(Client, "TabSheet2", "", NoPlace, QSize(Width, Height));
-    Row(Client, "GoBtn1Down", "TabSheet2", QRect(224, 139, 101, 30));
-    Row(Client, "GoBtn1", "TabSheet2", QRect(224, 139, 101, 30));
-    Row(Client, "Panel20", "TabSheet2", QRect(0, 0, Width, 33));
-    Row(Client, "RxLabel15", "Panel20", QRect(16, 10, 376, 13));
-    Row(Client, "Panel26", "TabSheet2", QRect(0, 33, 209, Height - 33));
-    Row(Client, "Panel27", "Panel26", QRect(7, 7, 195, 284));
-    Row(Client, "Image2", "Panel27", QRect(1, 1, 193, 281));
-    Row(Client, "Panel28", "Panel27", QRect(8, 8, 177, 73));
-    Row(Client, "RxLabel16", "Panel28", QRect(8, 8, 161, 57));
-    Row(Client, "GroupBox1", "TabSheet2", QRect(224, 40, 185, 81));
-    Row(Client, "GroupBox2", "TabSheet2", QRect(424, 40, 185, 81));
-    const char *Buttons[] = {"RadioButton1", "RadioButton2", "RadioButton3",
+    Row(client, "TabSheet2", "", NoPlace, QSize(width, height));
+    Row(client, "GoBtn1Down", "TabSheet2", QRect(224, 139, 101, 30));
+    Row(client, "GoBtn1", "TabSheet2", QRect(224, 139, 101, 30));
+    Row(client, "Panel20", "TabSheet2", QRect(0, 0, width, 33));
+    Row(client, "RxLabel15", "Panel20", QRect(16, 10, 376, 13));
+    Row(client, "Panel26", "TabSheet2", QRect(0, 33, 209, height - 33));
+    Row(client, "Panel27", "Panel26", QRect(7, 7, 195, 284));
+    Row(client, "Image2", "Panel27", QRect(1, 1, 193, 281));
+    Row(client, "Panel28", "Panel27", QRect(8, 8, 177, 73));
+    Row(client, "RxLabel16", "Panel28", QRect(8, 8, 161, 57));
+    Row(client, "GroupBox1", "TabSheet2", QRect(224, 40, 185, 81));
+    Row(client, "GroupBox2", "TabSheet2", QRect(424, 40, 185, 81));
+    const char *buttons[] = {"RadioButton1", "RadioButton2", "RadioButton3",
                              "RadioButton4", "RadioButton5", "RadioButton6"};
-    for (int I = 0; I < 6; ++I)
-        Row(Client, Buttons[I], I < 3 ? "GroupBox1" : "GroupBox2",
-            QRect(16, 24 + 16 * (I % 3), 113, 17));
+    for (int i = 0; i < 6; ++i)
+        Row(client, buttons[i], i < 3 ? "GroupBox1" : "GroupBox2",
+            QRect(16, 24 + 16 * (i % 3), 113, 17));
 }
 
 // The frame at a client size: the status bar and the bottom strip along the bottom, the page
 // control in the rest, its pages inside a border of 4 and below the tabs.
-void FrameRows(const QSize &Client, int Width, int Height)
+void FrameRows(const QSize &client, int width, int height)
 {
-    const int Pages = Height - 19 - 41;
-    Row(Client, "TMainForm", "", NoPlace, QSize(Width, Height));
-    Row(Client, "StatusBar1", "TMainForm", QRect(0, Height - 19, Width, 19));
-    Row(Client, "Panel7", "TMainForm", QRect(0, Pages, Width, 41));
-    Row(Client, "wwwBtn", "Panel7", QRect(5, 5, 137, 33));
-    Row(Client, "Panel8", "Panel7", QRect(Width - 214, 0, 214, 41));
-    Row(Client, "ueberBtn2", "Panel8", QRect(1, 4, 101, 30));
-    Row(Client, "EndeBtnDown", "Panel8", QRect(105, 4, 101, 30));
-    Row(Client, "EndeBtn", "Panel8", QRect(105, 4, 101, 30));
-    Row(Client, "ueberbtn", "Panel8", QRect(1, 4, 101, 30));
-    Row(Client, "OuterPanel", "TMainForm", QRect(0, 0, Width, Pages));
-    Row(Client, "PageControl2", "OuterPanel", QRect(0, 0, Width, Pages));
+    const int pages = height - 19 - 41;
+    Row(client, "TMainForm", "", NoPlace, QSize(width, height));
+    Row(client, "StatusBar1", "TMainForm", QRect(0, height - 19, width, 19));
+    Row(client, "Panel7", "TMainForm", QRect(0, pages, width, 41));
+    Row(client, "wwwBtn", "Panel7", QRect(5, 5, 137, 33));
+    Row(client, "Panel8", "Panel7", QRect(width - 214, 0, 214, 41));
+    Row(client, "ueberBtn2", "Panel8", QRect(1, 4, 101, 30));
+    Row(client, "EndeBtnDown", "Panel8", QRect(105, 4, 101, 30));
+    Row(client, "EndeBtn", "Panel8", QRect(105, 4, 101, 30));
+    Row(client, "ueberbtn", "Panel8", QRect(1, 4, 101, 30));
+    Row(client, "OuterPanel", "TMainForm", QRect(0, 0, width, pages));
+    Row(client, "PageControl2", "OuterPanel", QRect(0, 0, width, pages));
 }
 
 // The whole window at a client size, with each of its pages at the page size.
-void WindowRows(const QSize &Client, const QSize &Window, const QSize &Page)
+void WindowRows(const QSize &client, const QSize &window, const QSize &page)
 {
-    FrameRows(Client, Window.width(), Window.height());
-    FilePageRows(Client, OpenPage, Page.width(), Page.height());
-    DistortionPageRows(Client, Page.width(), Page.height());
-    FilePageRows(Client, PlayPage, Page.width(), Page.height());
+    FrameRows(client, window.width(), window.height());
+    FilePageRows(client, OpenPage, page.width(), page.height());
+    DistortionPageRows(client, page.width(), page.height());
+    FilePageRows(client, PlayPage, page.width(), page.height());
 }
 
 } // namespace
@@ -143,24 +143,24 @@ private slots:
 
 private:
     void AfterShow() override { OpenSize = Form->size(); }
-    QWidget *Named(const QString &Name) const;
-    void ShowAt(const QSize &Client, QWidget *Control);
+    QWidget *Named(const QString &name) const;
+    void ShowAt(const QSize &client, QWidget *control);
 
     QSize OpenSize;
 };
 
-QWidget *TMainFormTest::Named(const QString &Name) const
+QWidget *TMainFormTest::Named(const QString &name) const
 {
-    return Name == Form->objectName() ? Form.get() : Form->findChild<QWidget *>(Name);
+    return name == Form->objectName() ? Form.get() : Form->findChild<QWidget *>(name);
 }
 
 // The window at that client size, with the page that holds the control in front.
-void TMainFormTest::ShowAt(const QSize &Client, QWidget *Control)
+void TMainFormTest::ShowAt(const QSize &client, QWidget *control)
 {
-    Form->resize(Client.isValid() ? Client : OpenSize);
-    for (QWidget *Page : {Form->TabSheet1, Form->TabSheet2, Form->TabSheet3}) {
-        if (Page == Control || Page->isAncestorOf(Control))
-            Form->PageControl2->setCurrentWidget(Page);
+    Form->resize(client.isValid() ? client : OpenSize);
+    for (QWidget *page : {Form->TabSheet1, Form->TabSheet2, Form->TabSheet3}) {
+        if (page == control || page->isAncestorOf(control))
+            Form->PageControl2->setCurrentWidget(page);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
@@ -168,11 +168,11 @@ void TMainFormTest::ShowAt(const QSize &Client, QWidget *Control)
 
 void TMainFormTest::placesAndSizes_data()
 {
-    QTest::addColumn<QSize>("Client");
-    QTest::addColumn<QString>("Name");
-    QTest::addColumn<QString>("Parent");
-    QTest::addColumn<QPoint>("Place");
-    QTest::addColumn<QSize>("Size");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("size");
 
     WindowRows(AtOpen, QSize(622, 476), QSize(614, 387));
     // Grown: the strips and panels stretch with the window, the rest keeps its place.
@@ -189,55 +189,55 @@ void TMainFormTest::placesAndSizes_data()
 
 void TMainFormTest::placesAndSizes()
 {
-    QFETCH(QSize, Client);
-    QFETCH(QString, Name);
-    QFETCH(QString, Parent);
-    QFETCH(QPoint, Place);
-    QFETCH(QSize, Size);
-    QWidget *Control = Named(Name);
-    QVERIFY(Control);
-    ShowAt(Client, Control);
-    QCOMPARE(Form->size(), Client.isValid() ? Client : OpenSize);
+    QFETCH(QSize, client);
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
+    QWidget *control = Named(name);
+    QVERIFY(control);
+    ShowAt(client, control);
+    QCOMPARE(Form->size(), client.isValid() ? client : OpenSize);
     // A splitter's bar is the handle between its two panes.
-    if (auto *Splitter = qobject_cast<QSplitter *>(Control))
-        Control = Splitter->handle(1);
+    if (auto *splitter = qobject_cast<QSplitter *>(control))
+        control = splitter->handle(1);
 
-    if (!Parent.isEmpty()) {
-        QWidget *Container = Named(Parent);
-        QVERIFY(Container && Container->isAncestorOf(Control));
-        QCOMPARE(Control->mapTo(Container, QPoint(0, 0)), Place);
+    if (!parent.isEmpty()) {
+        QWidget *container = Named(parent);
+        QVERIFY(container && container->isAncestorOf(control));
+        QCOMPARE(control->mapTo(container, QPoint(0, 0)), place);
     }
-    QCOMPARE(Control->size(), Size);
+    QCOMPARE(control->size(), size);
 }
 
 void TMainFormTest::onlyTheSplitterBarShowsTheResizePointer_data()
 {
-    QTest::addColumn<QString>("Splitter");
-    QTest::addColumn<QString>("Tree");
-    QTest::addColumn<QString>("List");
+    QTest::addColumn<QString>("splitter");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("list");
     QTest::newRow("open page") << "Splitter3" << "JamShellTree1" << "JamShellList1";
     QTest::newRow("play page") << "Splitter1" << "JamShellTree2" << "JamShellList2";
 }
 
 void TMainFormTest::onlyTheSplitterBarShowsTheResizePointer()
 {
-    QFETCH(QString, Splitter);
-    QFETCH(QString, Tree);
-    QFETCH(QString, List);
-    auto *Bar = Form->findChild<QSplitter *>(Splitter);
-    QVERIFY(Bar);
-    QCOMPARE(Bar->handle(1)->cursor().shape(), Qt::SplitVCursor);
+    QFETCH(QString, splitter);
+    QFETCH(QString, tree);
+    QFETCH(QString, list);
+    auto *bar = Form->findChild<QSplitter *>(splitter);
+    QVERIFY(bar);
+    QCOMPARE(bar->handle(1)->cursor().shape(), Qt::SplitVCursor);
 
-    for (const QString &Name : {Tree, List}) {
-        auto *View = Form->findChild<QAbstractScrollArea *>(Name);
-        QVERIFY(View);
-        QList<QWidget *> Parts = {View, View->viewport(), View->verticalScrollBar(),
-                                  View->horizontalScrollBar()};
-        for (QHeaderView *Header : View->findChildren<QHeaderView *>())
-            Parts << Header << Header->viewport();
-        for (QWidget *Part : Parts)
-            QVERIFY2(Part->cursor().shape() == Qt::ArrowCursor,
-                     qPrintable(Name + QLatin1Char(' ') + Part->metaObject()->className()));
+    for (const QString &name : {tree, list}) {
+        auto *view = Form->findChild<QAbstractScrollArea *>(name);
+        QVERIFY(view);
+        QList<QWidget *> parts = {view, view->viewport(), view->verticalScrollBar(),
+                                  view->horizontalScrollBar()};
+        for (QHeaderView *header : view->findChildren<QHeaderView *>())
+            parts << header << header->viewport();
+        for (QWidget *part : parts)
+            QVERIFY2(part->cursor().shape() == Qt::ArrowCursor,
+                     qPrintable(name + QLatin1Char(' ') + part->metaObject()->className()));
     }
 }
 

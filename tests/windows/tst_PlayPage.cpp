@@ -32,15 +32,15 @@ enum class TActivation { EnterKey, DoubleClick };
 class TPlayLog : public QObject
 {
 public:
-    explicit TPlayLog(TPlayWavForm *Form) : m_form(Form)
+    explicit TPlayLog(TPlayWavForm *form) : m_form(form)
     {
-        Form->installEventFilter(this);
-        connect(Form->MediaPlayer1, &TMediaPlayer::Notify, this, [this] {
-            static const char *const Names[] = {"closed", "stopped", "playing", "paused"};
-            const QString Mode = Names[m_form->MediaPlayer1->Mode()];
-            if (Mode != m_mode)
-                Steps << Mode;
-            m_mode = Mode;
+        form->installEventFilter(this);
+        connect(form->MediaPlayer1, &TMediaPlayer::Notify, this, [this] {
+            static const char *const names[] = {"closed", "stopped", "playing", "paused"};
+            const QString mode = names[m_form->MediaPlayer1->Mode()];
+            if (mode != m_mode)
+                Steps << mode;
+            m_mode = mode;
         });
     }
     ~TPlayLog() override { m_form->removeEventFilter(this); }
@@ -48,11 +48,11 @@ public:
     QStringList Steps;
 
 protected:
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (Event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show)
             Steps << QStringLiteral("shown");
-        else if (Event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::Hide)
             Steps << QStringLiteral("hidden");
         return false;
     }
@@ -94,10 +94,10 @@ private:
     void BeforeShow() override;
     void AfterShow() override;
     void AfterClose() override;
-    bool Select(const QString &Name);
-    void Activate(TActivation How);
-    void ClickIn(QWidget *Window, QWidget *Target);
-    QString InDir(const QString &Name) const { return QDir(TempDir->path()).filePath(Name); }
+    bool Select(const QString &name);
+    void Activate(TActivation how);
+    void ClickIn(QWidget *window, QWidget *target);
+    QString InDir(const QString &name) const { return QDir(TempDir->path()).filePath(name); }
 
     std::unique_ptr<QTemporaryDir> TempDir;
     std::unique_ptr<TPlayWavForm> PlayForm;
@@ -139,15 +139,15 @@ void TMainFormTest::AfterClose()
     TempDir.reset();
 }
 
-bool TMainFormTest::Select(const QString &Name)
+bool TMainFormTest::Select(const QString &name)
 {
-    TJamShellList *List = Form->JamShellList2;
-    const QAbstractItemModel *Model = List->model();
-    for (int Row = 0; Row < Model->rowCount(List->rootIndex()); ++Row) {
-        const QModelIndex Index = Model->index(Row, 0, List->rootIndex());
-        if (Index.data().toString() == Name) {
-            List->setCurrentIndex(Index);  // selects it alone
-            return List->SelCount() == 1;
+    TJamShellList *list = Form->JamShellList2;
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list->rootIndex());
+        if (index.data().toString() == name) {
+            list->setCurrentIndex(index);  // selects it alone
+            return list->SelCount() == 1;
         }
     }
     return false;
@@ -155,235 +155,235 @@ bool TMainFormTest::Select(const QString &Name)
 
 // Through the window, as the user does it, so that what a handler lets escape reaches the
 // application's error box.
-void TMainFormTest::Activate(TActivation How)
+void TMainFormTest::Activate(TActivation how)
 {
-    TJamShellList *List = Form->JamShellList2;
+    TJamShellList *list = Form->JamShellList2;
     Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-    List->setFocus();
-    if (How == TActivation::EnterKey) {
+    list->setFocus();
+    if (how == TActivation::EnterKey) {
         QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
         return;
     }
-    const QModelIndex Current = List->currentIndex();
-    const QRect Item = Current.isValid() ? List->visualRect(Current)
-                                         : QRect(List->viewport()->rect().bottomLeft(), QSize());
-    const QPoint At = List->viewport()->mapTo(Form.get(), Item.center() + QPoint(0, 0));
-    QTest::mouseDClick(Form->windowHandle(), Qt::LeftButton, {}, At);
+    const QModelIndex current = list->currentIndex();
+    const QRect item = current.isValid() ? list->visualRect(current)
+                                         : QRect(list->viewport()->rect().bottomLeft(), QSize());
+    const QPoint at = list->viewport()->mapTo(Form.get(), item.center() + QPoint(0, 0));
+    QTest::mouseDClick(Form->windowHandle(), Qt::LeftButton, {}, at);
 }
 
-void TMainFormTest::ClickIn(QWidget *Window, QWidget *Target)
+void TMainFormTest::ClickIn(QWidget *window, QWidget *target)
 {
-    QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
-                      Target->mapTo(Window, Target->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(window, target->rect().center()));
 }
 
 void TMainFormTest::folderOpensInListAndTree_data()
 {
-    QTest::addColumn<TActivation>("How");
+    QTest::addColumn<TActivation>("how");
     QTest::newRow("Enter") << TActivation::EnterKey;
     QTest::newRow("double-click") << TActivation::DoubleClick;
 }
 
 void TMainFormTest::folderOpensInListAndTree()
 {
-    QFETCH(TActivation, How);
-    TModalDriver Driver;
+    QFETCH(TActivation, how);
+    TModalDriver driver;
     QVERIFY(Select("Ordner"));
-    Activate(How);
-    const QString Folder = QDir::toNativeSeparators(InDir("Ordner"));
-    QTRY_COMPARE(Form->JamShellList2->Folder(), Folder);
-    QTRY_COMPARE(Form->JamShellTree2->SelectedFolder(), Folder);
+    Activate(how);
+    const QString folder = QDir::toNativeSeparators(InDir("Ordner"));
+    QTRY_COMPARE(Form->JamShellList2->Folder(), folder);
+    QTRY_COMPARE(Form->JamShellTree2->SelectedFolder(), folder);
     QTest::qWait(100);
-    QVERIFY(Driver.Seen.isEmpty());
+    QVERIFY(driver.Seen.isEmpty());
     QCOMPARE(PlayWavForm->MediaPlayer1->Mode(), mpNotReady);
     QVERIFY(PlayWavForm->MediaPlayer1->FileName().isEmpty());
 }
 
 void TMainFormTest::nothingSelectedDoesNothing()
 {
-    TModalDriver Driver;
-    TPlayLog Log(PlayWavForm);
+    TModalDriver driver;
+    TPlayLog log(PlayWavForm);
     QCOMPARE(Form->JamShellList2->SelCount(), 0);
     Activate(TActivation::EnterKey);
     QTest::qWait(100);
-    QVERIFY(Driver.Seen.isEmpty());
-    QVERIFY(Log.Steps.isEmpty());
+    QVERIFY(driver.Seen.isEmpty());
+    QVERIFY(log.Steps.isEmpty());
     QCOMPARE(Form->JamShellList2->Folder(), QDir::toNativeSeparators(TempDir->path()));
 }
 
 void TMainFormTest::enterWhileRenamingPlaysNothing()
 {
-    TJamShellList *List = Form->JamShellList2;
+    TJamShellList *list = Form->JamShellList2;
     QVERIFY(Select("ton.wav"));
-    List->setFocus();
+    list->setFocus();
     QTest::keyClick(Form->windowHandle(), Qt::Key_F2);
-    QTRY_VERIFY(List->IsEditing());
-    auto *Editor = List->findChild<QLineEdit *>();
-    QVERIFY(Editor);
-    Editor->setText("neu.wav");
-    TModalDriver Driver;
-    TPlayLog Log(PlayWavForm);
+    QTRY_VERIFY(list->IsEditing());
+    auto *editor = list->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText("neu.wav");
+    TModalDriver driver;
+    TPlayLog log(PlayWavForm);
     QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
-    QVERIFY(!List->IsEditing());
+    QVERIFY(!list->IsEditing());
     QTRY_VERIFY(QFile::exists(InDir("neu.wav")));
     QTest::qWait(100);
-    QVERIFY(Driver.Seen.isEmpty());
-    QVERIFY(Log.Steps.isEmpty());
+    QVERIFY(driver.Seen.isEmpty());
+    QVERIFY(log.Steps.isEmpty());
 }
 
 void TMainFormTest::otherButtonsPlayNothing_data()
 {
-    QTest::addColumn<int>("Button");
+    QTest::addColumn<int>("button");
     QTest::newRow("right double-click") << int(Qt::RightButton);
     QTest::newRow("middle double-click") << int(Qt::MiddleButton);
 }
 
 void TMainFormTest::otherButtonsPlayNothing()
 {
-    QFETCH(int, Button);
-    TJamShellList *List = Form->JamShellList2;
+    QFETCH(int, button);
+    TJamShellList *list = Form->JamShellList2;
     QVERIFY(Select("ton.wav"));
-    List->setFocus();
-    TModalDriver Driver;
-    TPlayLog Log(PlayWavForm);
-    const QPoint At =
-        List->viewport()->mapTo(Form.get(), List->visualRect(List->currentIndex()).center());
-    QTest::mouseDClick(Form->windowHandle(), Qt::MouseButton(Button), {}, At);
+    list->setFocus();
+    TModalDriver driver;
+    TPlayLog log(PlayWavForm);
+    const QPoint at =
+        list->viewport()->mapTo(Form.get(), list->visualRect(list->currentIndex()).center());
+    QTest::mouseDClick(Form->windowHandle(), Qt::MouseButton(button), {}, at);
     QTest::qWait(100);
-    QVERIFY(Driver.Seen.isEmpty());
-    QVERIFY(Log.Steps.isEmpty());
-    QCOMPARE(List->SelCount(), 1);
+    QVERIFY(driver.Seen.isEmpty());
+    QVERIFY(log.Steps.isEmpty());
+    QCOMPARE(list->SelCount(), 1);
 }
 
 void TMainFormTest::playStepsInOrder_data()
 {
-    QTest::addColumn<TActivation>("How");
-    QTest::addColumn<bool>("CloseButton");  // else OK
+    QTest::addColumn<TActivation>("how");
+    QTest::addColumn<bool>("closeButton");  // else OK
     QTest::newRow("Enter, then OK") << TActivation::EnterKey << false;
     QTest::newRow("double-click, then the close button") << TActivation::DoubleClick << true;
 }
 
 void TMainFormTest::playStepsInOrder()
 {
-    QFETCH(TActivation, How);
-    QFETCH(bool, CloseButton);
-    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
+    QFETCH(TActivation, how);
+    QFETCH(bool, closeButton);
+    TMediaPlayer *player = PlayWavForm->MediaPlayer1;
     const QString Path = QDir::toNativeSeparators(InDir("ton.wav"));
-    TModalDriver Driver;
-    TPlayLog Log(PlayWavForm);
+    TModalDriver driver;
+    TPlayLog log(PlayWavForm);
     bool Checked = false;
-    Driver.Plan([&](QWidget *Modal) {
-        QCOMPARE(Modal, PlayWavForm);
+    driver.Plan([&](QWidget *modal) {
+        QCOMPARE(modal, PlayWavForm);
         // Opened, nothing plays until the user presses Play.
-        QCOMPARE(Player->FileName(), Path);
-        QCOMPARE(Player->Mode(), mpStopped);
-        QCOMPARE(Player->Length(), 500);
-        QVERIFY(Player->Button(btPlay)->isEnabled());
+        QCOMPARE(player->FileName(), Path);
+        QCOMPARE(player->Mode(), mpStopped);
+        QCOMPARE(player->Length(), 500);
+        QVERIFY(player->Button(btPlay)->isEnabled());
         QVERIFY(QApplication::activeModalWidget() == PlayWavForm);
-        ClickIn(PlayWavForm, Player->Button(btPlay));
-        QCOMPARE(Player->Mode(), mpPlaying);
+        ClickIn(PlayWavForm, player->Button(btPlay));
+        QCOMPARE(player->Mode(), mpPlaying);
         Checked = true;
-        if (CloseButton)
+        if (closeButton)
             PlayWavForm->windowHandle()->close();
         else
             ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QVERIFY(Select("ton.wav"));
-    Activate(How);
-    QTRY_VERIFY(Driver.Seen.size() == 1 && !PlayWavForm->isVisible());
+    Activate(how);
+    QTRY_VERIFY(driver.Seen.size() == 1 && !PlayWavForm->isVisible());
     QVERIFY(Checked);
-    QCOMPARE(Driver.Seen[0].Kind, DialogKind);
-    QCOMPARE(Log.Steps, QStringList({"stopped", "shown", "playing", "hidden", "stopped", "closed"}));
-    QCOMPARE(Player->FileName(), Path);  // kept after the close
-    for (int Button = btPlay; Button <= btEject; ++Button)
-        QVERIFY(!Player->Button(TMPBtnType(Button))->isEnabled());
+    QCOMPARE(driver.Seen[0].Kind, DialogKind);
+    QCOMPARE(log.Steps, QStringList({"stopped", "shown", "playing", "hidden", "stopped", "closed"}));
+    QCOMPARE(player->FileName(), Path);  // kept after the close
+    for (int button = btPlay; button <= btEject; ++button)
+        QVERIFY(!player->Button(TMPBtnType(button))->isEnabled());
 }
 
 void TMainFormTest::unplayableFileShowsTheErrorBoxOnly_data()
 {
-    QTest::addColumn<QString>("Name");
-    QTest::addColumn<bool>("AllFiles");  // the filter's second entry, "Alle Dateien(*.*)"
-    QTest::addColumn<QString>("Text");     // the program's own words, not the decoder's
-    const QString UnknownType = QStringLiteral("Das Format der Datei wird nicht unterstützt");
-    QTest::newRow("text file named .wav") << "kaputt.wav" << false << UnknownType;
-    QTest::newRow("any file under all files") << "notiz.txt" << true << UnknownType;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("allFiles");  // the filter's second entry, "Alle Dateien(*.*)"
+    QTest::addColumn<QString>("text");     // the program's own words, not the decoder's
+    const QString unknownType = QStringLiteral("Das Format der Datei wird nicht unterstützt");
+    QTest::newRow("text file named .wav") << "kaputt.wav" << false << unknownType;
+    QTest::newRow("any file under all files") << "notiz.txt" << true << unknownType;
 }
 
 void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
 {
-    QFETCH(QString, Name);
-    QFETCH(bool, AllFiles);
-    QFETCH(QString, Text);
-    if (AllFiles) {
+    QFETCH(QString, name);
+    QFETCH(bool, allFiles);
+    QFETCH(QString, text);
+    if (allFiles) {
         QTest::keyClick(Form->FilterComboBox2, Qt::Key_Down);  // picked as a person does
         QCOMPARE(Form->JamShellList2->Filter(), QStringLiteral("*.*"));
     }
-    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    TModalDriver Driver;
-    TPlayLog Log(PlayWavForm);
-    Driver.PlanOk();
-    QTRY_VERIFY(Select(Name));
+    TMediaPlayer *player = PlayWavForm->MediaPlayer1;
+    TModalDriver driver;
+    TPlayLog log(PlayWavForm);
+    driver.PlanOk();
+    QTRY_VERIFY(Select(name));
     Activate(TActivation::EnterKey);
-    QTRY_COMPARE(Driver.Seen.size(), 1);
+    QTRY_COMPARE(driver.Seen.size(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    const TModalDriver::TSeen Box = Driver.Seen[0];
-    QCOMPARE(Box.Kind, QStringLiteral("box"));
-    QCOMPARE(Box.Caption, ErrorCaption);
-    QCOMPARE(Box.Icon, QMessageBox::Critical);
-    QCOMPARE(Box.Text, Text);
-    QCOMPARE(Player->Mode(), mpNotReady);
-    QVERIFY(Log.Steps.isEmpty());  // no dialog, no stop, no close after the failed open
+    const TModalDriver::TSeen box = driver.Seen[0];
+    QCOMPARE(box.Kind, QStringLiteral("box"));
+    QCOMPARE(box.Caption, ErrorCaption);
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QCOMPARE(box.Text, text);
+    QCOMPARE(player->Mode(), mpNotReady);
+    QVERIFY(log.Steps.isEmpty());  // no dialog, no stop, no close after the failed open
 
     // The page goes on: the next good file plays.
-    Driver.Plan([&](QWidget *Modal) {
-        QCOMPARE(Modal, PlayWavForm);
-        QCOMPARE(Player->Mode(), mpStopped);
-        QVERIFY(Player->Button(btPlay)->isEnabled());
+    driver.Plan([&](QWidget *modal) {
+        QCOMPARE(modal, PlayWavForm);
+        QCOMPARE(player->Mode(), mpStopped);
+        QVERIFY(player->Button(btPlay)->isEnabled());
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QVERIFY(Select("ton.wav"));
     Activate(TActivation::EnterKey);
-    QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
-    QCOMPARE(Driver.Seen[1].Kind, DialogKind);
-    QCOMPARE(Log.Steps, QStringList({"stopped", "shown", "hidden", "closed"}));
-    QCOMPARE(Driver.Unplanned(), 0);
+    QTRY_VERIFY(driver.Seen.size() == 2 && !PlayWavForm->isVisible());
+    QCOMPARE(driver.Seen[1].Kind, DialogKind);
+    QCOMPARE(log.Steps, QStringList({"stopped", "shown", "hidden", "closed"}));
+    QCOMPARE(driver.Unplanned(), 0);
 }
 
 void TMainFormTest::sameFileTwiceOpensAfresh()
 {
     TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    TModalDriver Driver;
-    qint64 SecondLength = -1, SecondPosition = -1;
-    Driver.Plan([&](QWidget *) {
+    TModalDriver driver;
+    qint64 SecondLength = -1, secondPosition = -1;
+    driver.Plan([&](QWidget *) {
         ClickIn(PlayWavForm, Player->Button(btNext));
         QCOMPARE(Player->Position(), 500);
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
-    Driver.Plan([&](QWidget *) {
+    driver.Plan([&](QWidget *) {
         SecondLength = Player->Length();
-        SecondPosition = Player->Position();
+        secondPosition = Player->Position();
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QVERIFY(Select("ton.wav"));
     Activate(TActivation::EnterKey);
-    QTRY_VERIFY(Driver.Seen.size() == 1 && !PlayWavForm->isVisible());
+    QTRY_VERIFY(driver.Seen.size() == 1 && !PlayWavForm->isVisible());
     // Changed on disk in between: a fresh open reads it again.
     QVERIFY(PlayerFixture::WriteToneWave(InDir("ton.wav"), 44100));
     QTest::qWait(300);  // the list takes note of the change
     QTRY_VERIFY(Select("ton.wav"));
     Activate(TActivation::EnterKey);
-    QTRY_VERIFY(Driver.Seen.size() == 2 && !PlayWavForm->isVisible());
+    QTRY_VERIFY(driver.Seen.size() == 2 && !PlayWavForm->isVisible());
     QCOMPARE(SecondLength, 1000);
-    QCOMPARE(SecondPosition, 0);
-    QCOMPARE(Driver.Unplanned(), 0);
+    QCOMPARE(secondPosition, 0);
+    QCOMPARE(driver.Unplanned(), 0);
 }
 
 using TSteps = QList<TMPBtnType>;
 
 void TMainFormTest::spaceOnTheNextShowingPlays_data()
 {
-    QTest::addColumn<TSteps>("FirstShowing");  // the player's buttons clicked before OK
+    QTest::addColumn<TSteps>("firstShowing");  // the player's buttons clicked before OK
     QTest::newRow("OK alone") << TSteps{};
     QTest::newRow("play, stop, OK") << TSteps{btPlay, btStop};
     QTest::newRow("next, OK") << TSteps{btNext};
@@ -392,81 +392,81 @@ void TMainFormTest::spaceOnTheNextShowingPlays_data()
 // Whatever the last showing left focused, the next one opens with the player focused on Play.
 void TMainFormTest::spaceOnTheNextShowingPlays()
 {
-    QFETCH(TSteps, FirstShowing);
+    QFETCH(TSteps, firstShowing);
     TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *) {
-        for (TMPBtnType Step : FirstShowing)
-            ClickIn(PlayWavForm, Player->Button(Step));
+    TModalDriver driver;
+    driver.Plan([&](QWidget *) {
+        for (TMPBtnType step : firstShowing)
+            ClickIn(PlayWavForm, Player->Button(step));
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QWidget *Focused = nullptr;
     int FocusedButton = -1, ModeAfterSpace = -1;
-    bool OpenAfterSpace = false;
-    Driver.Plan([&](QWidget *) {
+    bool openAfterSpace = false;
+    driver.Plan([&](QWidget *) {
         Focused = QApplication::focusWidget();
         FocusedButton = Player->FocusedButton();
         QTest::keyClick(PlayWavForm->windowHandle(), Qt::Key_Space);
         QTest::qWait(100);
-        OpenAfterSpace = PlayWavForm->isVisible();
+        openAfterSpace = PlayWavForm->isVisible();
         ModeAfterSpace = Player->Mode();
-        if (OpenAfterSpace)
+        if (openAfterSpace)
             ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
-    for (int Showing = 1; Showing <= 2; ++Showing) {
+    for (int showing = 1; showing <= 2; ++showing) {
         QTest::qWait(QApplication::doubleClickInterval());  // two double-clicks, not a triple
         QVERIFY(Select("ton.wav"));
         Activate(TActivation::DoubleClick);
-        QTRY_VERIFY2(Driver.Seen.size() == Showing && !PlayWavForm->isVisible(),
-                     qPrintable(QString("showing %1 did not come and go").arg(Showing)));
+        QTRY_VERIFY2(driver.Seen.size() == showing && !PlayWavForm->isVisible(),
+                     qPrintable(QString("showing %1 did not come and go").arg(showing)));
     }
     QCOMPARE(Focused, Player);
     QCOMPARE(FocusedButton, int(btPlay));
-    QVERIFY2(OpenAfterSpace, "Space closed the dialog");
+    QVERIFY2(openAfterSpace, "Space closed the dialog");
     QCOMPARE(ModeAfterSpace, int(mpPlaying));
-    QCOMPARE(Driver.Unplanned(), 0);
+    QCOMPARE(driver.Unplanned(), 0);
 }
 
 void TMainFormTest::playingLeavesTheLoadedRecording()
 {
     // Loaded on the open page: a ramp, unlike the played tone in every byte.
-    const QString Source = InDir("quelle.wav");
-    QVERIFY(WriteFile(Source, wavebytes::PcmWave(2, 12345, 16, wavebytes::Ramp(4 * 1234))));
-    TWaveData &W = Form->Wave;
-    QVERIFY(LoadWaveFile(fileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
-                         W.BitsPerSample));
-    const std::uint8_t *Block = W.Data.get();
-    const QByteArray Loaded(reinterpret_cast<const char *>(Block), W.DataSize);
+    const QString source = InDir("quelle.wav");
+    QVERIFY(WriteFile(source, wavebytes::PcmWave(2, 12345, 16, wavebytes::Ramp(4 * 1234))));
+    TWaveData &w = Form->Wave;
+    QVERIFY(LoadWaveFile(fileSystemPath(source), w.Data, w.DataSize, w.SampleRate, w.Channels,
+                         w.BitsPerSample));
+    const std::uint8_t *block = w.Data.get();
+    const QByteArray loaded(reinterpret_cast<const char *>(block), w.DataSize);
 
-    TModalDriver Driver;
-    Driver.Plan([&](QWidget *) {
+    TModalDriver driver;
+    driver.Plan([&](QWidget *) {
         ClickIn(PlayWavForm, PlayWavForm->MediaPlayer1->Button(btPlay));
         QTest::qWait(100);
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QVERIFY(Select("ton.wav"));
     Activate(TActivation::EnterKey);
-    QTRY_VERIFY(Driver.Seen.size() == 1 && !PlayWavForm->isVisible());
-    QCOMPARE(W.Data.get(), Block);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(W.Data.get()), W.DataSize), Loaded);
-    QCOMPARE(W.SampleRate, 12345);
+    QTRY_VERIFY(driver.Seen.size() == 1 && !PlayWavForm->isVisible());
+    QCOMPARE(w.Data.get(), block);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w.Data.get()), w.DataSize), loaded);
+    QCOMPARE(w.SampleRate, 12345);
 
     // A run now distorts that recording, not the played file.
-    std::unique_ptr<std::uint8_t[]> Out;
-    std::int32_t OutSize = 0;
-    DistortWave(W, pmHigher, smNormal, Out, OutSize);
-    const QString Expected = InDir("erwartet.bin");
-    QVERIFY(SaveWaveFile(fileSystemPath(Expected), Out.get(), OutSize, W.SampleRate, W.Channels,
-                         W.BitsPerSample));
+    std::unique_ptr<std::uint8_t[]> out;
+    std::int32_t outSize = 0;
+    DistortWave(w, pmHigher, smNormal, out, outSize);
+    const QString expected = InDir("erwartet.bin");
+    QVERIFY(SaveWaveFile(fileSystemPath(expected), out.get(), outSize, w.SampleRate, w.Channels,
+                         w.BitsPerSample));
     Form->SaveDialog1.InitialDir = TempDir->path();
     Form->PageControl2->setCurrentWidget(Form->TabSheet2);
-    Driver.PlanSaveAs("ziel.wav");
-    Driver.PlanOk();
+    driver.PlanSaveAs("ziel.wav");
+    driver.PlanOk();
     ClickIn(Form.get(), Form->GoBtn1);
-    QTRY_COMPARE(Driver.Seen.size(), 3);
+    QTRY_COMPARE(driver.Seen.size(), 3);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(ReadFile(InDir("ziel.wav")), ReadFile(Expected));
-    QCOMPARE(Driver.Unplanned(), 0);
+    QCOMPARE(ReadFile(InDir("ziel.wav")), ReadFile(expected));
+    QCOMPARE(driver.Unplanned(), 0);
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

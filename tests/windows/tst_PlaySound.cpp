@@ -23,10 +23,10 @@ constexpr int FirstPartMs = 1000;
 constexpr int SweepWindows = int(SweepSeconds * 20);
 constexpr int EnoughWindows = SweepWindows * 95 / 100;
 
-QString Describe(const std::vector<TSegment> &Segments)
+QString Describe(const std::vector<TSegment> &segments)
 {
-    QString text = QString("%1 segment(s):").arg(Segments.size());
-    for (const TSegment &s : Segments)
+    QString text = QString("%1 segment(s):").arg(segments.size());
+    for (const TSegment &s : segments)
         text += QString(" %1 s from %2 s;").arg(s.Seconds()).arg(double(s.Begin) / Rate);
     return text;
 }
@@ -45,9 +45,9 @@ private slots:
     void soundFollowsTheButtons();
 
 private:
-    void Click(TPlayWavForm &Form, TMPBtnType Button);
-    void RunScenario(TPlayWavForm &Form, TScenario Scenario);
-    void CheckWholeSweep(const TSamples &Sound);
+    void Click(TPlayWavForm &form, TMPBtnType Button);
+    void RunScenario(TPlayWavForm &form, TScenario scenario);
+    void CheckWholeSweep(const TSamples &sound);
 
     QTemporaryDir m_dir;
     qint64 m_playedMs = 0;
@@ -76,59 +76,59 @@ void TestPlaySound::soundFollowsTheButtons_data()
     QTest::newRow("closing the dialog silences it") << "sweep.wav" << TScenario::CloseWhilePlaying;
 }
 
-void TestPlaySound::Click(TPlayWavForm &Form, TMPBtnType Button)
+void TestPlaySound::Click(TPlayWavForm &form, TMPBtnType Button)
 {
-    QToolButton *button = Form.MediaPlayer1->Button(Button);
-    QTest::mouseClick(Form.windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(&Form, button->rect().center()));
+    QToolButton *button = form.MediaPlayer1->Button(Button);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&form, button->rect().center()));
 }
 
-void TestPlaySound::RunScenario(TPlayWavForm &Form, TScenario Scenario)
+void TestPlaySound::RunScenario(TPlayWavForm &form, TScenario scenario)
 {
-    TMediaPlayer *player = Form.MediaPlayer1;
+    TMediaPlayer *player = form.MediaPlayer1;
     QTest::qWait(QuietBeforePlayMs);
     QCOMPARE(player->Mode(), mpStopped);
-    Click(Form, btPlay);
+    Click(form, btPlay);
     QElapsedTimer playing;
     playing.start();
     QCOMPARE(player->Mode(), mpPlaying);
-    switch (Scenario) {
+    switch (scenario) {
     case TScenario::WholeSweep:
         break;
     case TScenario::PauseAndGoOn:
         QTest::qWait(FirstPartMs);
-        Click(Form, btPause);
+        Click(form, btPause);
         QCOMPARE(player->Mode(), mpPaused);
         QVERIFY2(qAbs(player->Position() - FirstPartMs) < 150,
                  qPrintable(QString("paused at %1 ms").arg(player->Position())));
         QTest::qWait(PauseMs);
-        Click(Form, btPlay);
+        Click(form, btPlay);
         QCOMPARE(player->Mode(), mpPlaying);
         break;
     case TScenario::StopAndPlayAgain:
         QTest::qWait(FirstPartMs);
-        Click(Form, btStop);
+        Click(form, btStop);
         QCOMPARE(player->Mode(), mpStopped);
         QCOMPARE(player->Position(), 0);
         QTest::qWait(PauseMs);
-        Click(Form, btPlay);
+        Click(form, btPlay);
         break;
     case TScenario::CloseWhilePlaying:
         QTest::qWait(FirstPartMs);
         m_playedMs = playing.elapsed();
-        Form.windowHandle()->close();  // the title bar's close button
+        form.windowHandle()->close();  // the title bar's close button
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(player->Mode(), mpStopped, 6000);
     QTest::qWait(300);  // the last samples play out
-    QTest::keyClick(Form.windowHandle(), Qt::Key_Return);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
 }
 
-void TestPlaySound::CheckWholeSweep(const TSamples &Sound)
+void TestPlaySound::CheckWholeSweep(const TSamples &sound)
 {
-    QVERIFY2(std::abs(double(Sound.size()) / Rate - SweepSeconds) < 0.05,
-             qPrintable(QString("%1 s of sound").arg(double(Sound.size()) / Rate)));
-    const int matching = MatchingWindows(Sound, 0);
+    QVERIFY2(std::abs(double(sound.size()) / Rate - SweepSeconds) < 0.05,
+             qPrintable(QString("%1 s of sound").arg(double(sound.size()) / Rate)));
+    const int matching = MatchingWindows(sound, 0);
     QVERIFY2(matching >= EnoughWindows, qPrintable(QString("%1 of %2 windows follow the sweep")
                                                        .arg(matching).arg(SweepWindows)));
 }

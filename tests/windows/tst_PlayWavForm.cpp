@@ -76,7 +76,7 @@ void TestPlayWavForm::onlyOkAndTheCloseButtonEndIt()
 {
     QFETCH(TEnding, ending);
     QFETCH(int, result);
-    constexpr int StillOpen = 99;
+    constexpr int stillOpen = 99;
 
     TPlayWavForm form;
     QTimer::singleShot(0, &form, [&] {
@@ -95,10 +95,10 @@ void TestPlayWavForm::onlyOkAndTheCloseButtonEndIt()
     // Whatever the keys did, the dialog ends here.
     QTimer::singleShot(500, &form, [&] {
         if (form.isVisible())
-            form.done(StillOpen);
+            form.done(stillOpen);
     });
     const int ended = form.exec();
-    QCOMPARE(ended, result == -1 ? StillOpen : result);
+    QCOMPARE(ended, result == -1 ? stillOpen : result);
 }
 
 enum class TFirstEnding { OkClicked, TabThenSpaceOnOk, OkFocusedThenCloseButton, EnterKey };
@@ -119,18 +119,18 @@ void TestPlayWavForm::everyShowingStartsOnThePlayer_data()
 void TestPlayWavForm::everyShowingStartsOnThePlayer()
 {
     QFETCH(TFirstEnding, firstEnding);
-    constexpr int StillOpen = 99;
+    constexpr int stillOpen = 99;
     TPlayWavForm form;
     QWindow *window = nullptr;
-    auto showing = [&](const std::function<void()> &Act) {
-        QTimer::singleShot(0, &form, [&, Act] {
+    auto showing = [&](const std::function<void()> &act) {
+        QTimer::singleShot(0, &form, [&, act] {
             QVERIFY(QTest::qWaitForWindowActive(&form));
             window = form.windowHandle();
-            Act();
+            act();
         });
         QTimer::singleShot(1000, &form, [&] {
             if (form.isVisible())
-                form.done(StillOpen);
+                form.done(stillOpen);
         });
         return form.exec();
     };
@@ -151,7 +151,7 @@ void TestPlayWavForm::everyShowingStartsOnThePlayer()
         case TFirstEnding::EnterKey: QTest::keyClick(window, Qt::Key_Return); break;
         }
     });
-    QVERIFY(first != StillOpen);
+    QVERIFY(first != stillOpen);
 
     QWidget *focusOnOpen = nullptr;
     const int second = showing([&] {
@@ -159,7 +159,7 @@ void TestPlayWavForm::everyShowingStartsOnThePlayer()
         QTest::keyClick(window, Qt::Key_Space);
     });
     QCOMPARE(focusOnOpen, form.MediaPlayer1);
-    QCOMPARE(second, StillOpen);
+    QCOMPARE(second, stillOpen);
 }
 
 QTEST_MAIN(TestPlayWavForm)

@@ -25,56 +25,56 @@ public:
     QList<QRegion> Regions;
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (Event->type() == QEvent::Paint)
-            Regions.append(static_cast<QPaintEvent *>(Event)->region());
-        return QObject::eventFilter(Watched, Event);
+        if (event->type() == QEvent::Paint)
+            Regions.append(static_cast<QPaintEvent *>(event)->region());
+        return QObject::eventFilter(watched, event);
     }
 };
 
-int NavyPixels(const QImage &Image, const QRect &Within)
+int NavyPixels(const QImage &image, const QRect &within)
 {
-    int Count = 0;
-    for (int Y = Within.top(); Y <= Within.bottom(); ++Y)
-        for (int X = Within.left(); X <= Within.right(); ++X)
-            Count += Image.pixel(X, Y) == Navy;
-    return Count;
+    int count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += image.pixel(x, y) == Navy;
+    return count;
 }
 
-QRect ToQRect(const TRect &Rect)
+QRect ToQRect(const TRect &rect)
 {
-    return QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
+    return QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
 }
 
 // The expected bar for a percentage: as wide as its share of the panel, never beyond it.
-QRect ExpectedBar(const TRect &Panel, qint64 Percent)
+QRect ExpectedBar(const TRect &panel, qint64 percent)
 {
-    const qint64 Width = Panel.Right - Panel.Left;
-    const qint64 Columns = std::clamp<qint64>(Width * Percent / 100, 0, Width);
-    if (Columns == 0)
+    const qint64 width = panel.Right - panel.Left;
+    const qint64 columns = std::clamp<qint64>(width * percent / 100, 0, width);
+    if (columns == 0)
         return {};
-    return QRect(Panel.Left, Panel.Top, int(Columns), Panel.Bottom - Panel.Top);
+    return QRect(panel.Left, panel.Top, int(columns), panel.Bottom - panel.Top);
 }
 
 // Starts the program with Changes in its environment and lets it run a while. Returns whether
 // it was still running then, and what it wrote to its error output.
-bool ProgramKeepsRunning(const QProcessEnvironment &Changes, QString *Errors)
+bool ProgramKeepsRunning(const QProcessEnvironment &changes, QString *errors)
 {
-    QProcess Program;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Environment.insert(Changes);
-    Program.setProcessEnvironment(Environment);
-    Program.start(QStringLiteral(KNAUTSCHER_PROGRAM), QStringList());
-    if (!Program.waitForStarted(5000))
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(changes);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KNAUTSCHER_PROGRAM), QStringList());
+    if (!program.waitForStarted(5000))
         return false;
     QTest::qWait(1500);
-    const bool StillRunning = Program.state() == QProcess::Running;
-    Program.kill();
-    Program.waitForFinished(5000);
-    *Errors = QString::fromLocal8Bit(Program.readAllStandardError());
-    return StillRunning;
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(5000);
+    *errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return stillRunning;
 }
 
 } // namespace
@@ -105,7 +105,7 @@ private:
     void AfterClose() override;
     QImage Screen() const;
     int BarPixelsOnScreen() const;
-    void Send(qint64 Value) { SendMessage(Form.get(), WM_USER, Value, 0); }
+    void Send(qint64 value) { SendMessage(Form.get(), WM_USER, value, 0); }
 };
 
 void TMainFormTest::AfterClose()
@@ -119,17 +119,17 @@ void TMainFormTest::AfterClose()
 // What the status bar shows on screen now, partial paints included (a grab would paint anew).
 QImage TMainFormTest::Screen() const
 {
-    const QPoint At = Form->StatusBar1->mapTo(Form.get(), QPoint(0, 0));
+    const QPoint at = Form->StatusBar1->mapTo(Form.get(), QPoint(0, 0));
     return Form->screen()
-            ->grabWindow(Form->winId(), At.x(), At.y(), Form->StatusBar1->width(),
+            ->grabWindow(Form->winId(), at.x(), at.y(), Form->StatusBar1->width(),
                          Form->StatusBar1->height())
             .toImage();
 }
 
 int TMainFormTest::BarPixelsOnScreen() const
 {
-    const QImage Shot = Screen();
-    return NavyPixels(Shot, Shot.rect());
+    const QImage shot = Screen();
+    return NavyPixels(shot, shot.rect());
 }
 
 void TMainFormTest::newWindowShowsEmptyPanels()
@@ -139,12 +139,12 @@ void TMainFormTest::newWindowShowsEmptyPanels()
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
 
-    const QList<TStatusPanel> &Panels = Form->StatusBar1->panels();
-    QCOMPARE(Panels.size(), 2);
-    QCOMPARE(Panels[0].Width, 250);
-    QCOMPARE(Panels[0].Style, psText);
-    QVERIFY(Panels[0].Text.isEmpty());
-    QCOMPARE(Panels[1].Style, psOwnerDraw);
+    const QList<TStatusPanel> &panels = Form->StatusBar1->panels();
+    QCOMPARE(panels.size(), 2);
+    QCOMPARE(panels[0].Width, 250);
+    QCOMPARE(panels[0].Style, psText);
+    QVERIFY(panels[0].Text.isEmpty());
+    QCOMPARE(panels[1].Style, psOwnerDraw);
     QCOMPARE(Form->StatusBar1->height(), 19);
     QCOMPARE(Form->ProRect, TRect::fromQRect(Form->StatusBar1->panelRect(1)));
     QCOMPARE(Form->ProRect.Left, 251);
@@ -153,9 +153,9 @@ void TMainFormTest::newWindowShowsEmptyPanels()
 
 void TMainFormTest::repaintsOnlyWhatTheNewValueNeeds_data()
 {
-    QTest::addColumn<int>("Before");
-    QTest::addColumn<int>("After");
-    QTest::addColumn<bool>("Whole");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("whole");
 
     QTest::newRow("30 then 60: drawn over") << 30 << 60 << false;
     QTest::newRow("same value: drawn over itself") << 60 << 60 << false;
@@ -167,57 +167,57 @@ void TMainFormTest::repaintsOnlyWhatTheNewValueNeeds_data()
 
 void TMainFormTest::repaintsOnlyWhatTheNewValueNeeds()
 {
-    QFETCH(int, Before);
-    QFETCH(int, After);
-    QFETCH(bool, Whole);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, whole);
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    Send(Before);
+    Send(before);
     QCoreApplication::processEvents();
 
-    TPaintRecorder Paints;
-    Form->StatusBar1->installEventFilter(&Paints);
-    Send(After);
-    Form->StatusBar1->removeEventFilter(&Paints);
+    TPaintRecorder paints;
+    Form->StatusBar1->installEventFilter(&paints);
+    Send(after);
+    Form->StatusBar1->removeEventFilter(&paints);
 
-    const QRect Bar = ExpectedBar(Form->ProRect, After);
-    if (Whole) {
-        QCOMPARE(Paints.Regions.size(), 1);
-        QVERIFY(Paints.Regions.first().contains(Form->StatusBar1->rect()));
+    const QRect bar = ExpectedBar(Form->ProRect, after);
+    if (whole) {
+        QCOMPARE(paints.Regions.size(), 1);
+        QVERIFY(paints.Regions.first().contains(Form->StatusBar1->rect()));
     } else {
-        QVERIFY(Paints.Regions.size() <= 1);
-        for (const QRegion &Region : Paints.Regions)
-            QVERIFY(Region.subtracted(Bar).isEmpty());
+        QVERIFY(paints.Regions.size() <= 1);
+        for (const QRegion &region : paints.Regions)
+            QVERIFY(region.subtracted(bar).isEmpty());
     }
-    QCOMPARE(Form->ProStatus, After);
-    const QImage Shot = Screen();
-    QCOMPARE(NavyPixels(Shot, Shot.rect()), Bar.width() * Bar.height());
-    if (!Bar.isEmpty())
-        QCOMPARE(NavyPixels(Shot, Bar), Bar.width() * Bar.height());
+    QCOMPARE(Form->ProStatus, after);
+    const QImage shot = Screen();
+    QCOMPARE(NavyPixels(shot, shot.rect()), bar.width() * bar.height());
+    if (!bar.isEmpty())
+        QCOMPARE(NavyPixels(shot, bar), bar.width() * bar.height());
 }
 
 void TMainFormTest::barFollowsTheWorkedExample()
 {
-    QImage Canvas(700, 20, QImage::Format_RGB32);
-    Canvas.fill(Qt::white);
+    QImage canvas(700, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
     Form->ProStatus = 33;
     {
-        QPainter Painter(&Canvas);
+        QPainter painter(&canvas);
         Form->StatusBar1DrawPanel(Form->StatusBar1, 1, QRect(QPoint(250, 3), QPoint(599, 16)),
-                                  &Painter);
+                                  &painter);
     }
     // X2 = 250 + 350 * 33 div 100 = 365: columns 250 to 364, rows 3 to 16.
-    const QRect Expected(QPoint(250, 3), QPoint(364, 16));
-    QCOMPARE(NavyPixels(Canvas, Canvas.rect()), Expected.width() * Expected.height());
-    QCOMPARE(NavyPixels(Canvas, Expected), Expected.width() * Expected.height());
+    const QRect expected(QPoint(250, 3), QPoint(364, 16));
+    QCOMPARE(NavyPixels(canvas, canvas.rect()), expected.width() * expected.height());
+    QCOMPARE(NavyPixels(canvas, expected), expected.width() * expected.height());
     QCOMPARE(Form->ProRect, (TRect{250, 3, 600, 17}));
 }
 
 void TMainFormTest::valuesOutsideRangeStayInsidePanel_data()
 {
-    QTest::addColumn<qint64>("WParam");
-    QTest::addColumn<int>("Kept");
-    QTest::addColumn<int>("Shown");
+    QTest::addColumn<qint64>("wParam");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("shown");
 
     QTest::newRow("just below") << qint64(-1) << -1 << 0;
     QTest::newRow("just above") << qint64(101) << 101 << 100;
@@ -229,38 +229,38 @@ void TMainFormTest::valuesOutsideRangeStayInsidePanel_data()
 
 void TMainFormTest::valuesOutsideRangeStayInsidePanel()
 {
-    QFETCH(qint64, WParam);
-    QFETCH(int, Kept);
-    QFETCH(int, Shown);
+    QFETCH(qint64, wParam);
+    QFETCH(int, kept);
+    QFETCH(int, shown);
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     Send(30);
-    QCOMPARE(SendMessage(Form.get(), WM_USER, WParam, Q_INT64_C(0x7777)), qint64(0));
-    QCOMPARE(Form->ProStatus, Kept);
+    QCOMPARE(SendMessage(Form.get(), WM_USER, wParam, Q_INT64_C(0x7777)), qint64(0));
+    QCOMPARE(Form->ProStatus, kept);
 
-    const QRect Bar = ExpectedBar(Form->ProRect, Shown);
-    const QImage Shot = Screen();
-    QCOMPARE(NavyPixels(Shot, Shot.rect()), Bar.width() * Bar.height());
+    const QRect bar = ExpectedBar(Form->ProRect, shown);
+    const QImage shot = Screen();
+    QCOMPARE(NavyPixels(shot, shot.rect()), bar.width() * bar.height());
     // After a full repaint just the same: the bar never leaves its panel.
     Form->StatusBar1->repaint();
-    QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
+    QCOMPARE(BarPixelsOnScreen(), bar.width() * bar.height());
 }
 
 void TMainFormTest::messageBeforeFirstPaintWaitsForIt()
 {
-    TPaintRecorder Paints;
-    Form->StatusBar1->installEventFilter(&Paints);
+    TPaintRecorder paints;
+    Form->StatusBar1->installEventFilter(&paints);
     Send(60);
     QCOMPARE(Form->ProStatus, 60);
     QCOMPARE(Form->ProRect, TRect());
-    QVERIFY(Paints.Regions.isEmpty());
-    Form->StatusBar1->removeEventFilter(&Paints);
+    QVERIFY(paints.Regions.isEmpty());
+    Form->StatusBar1->removeEventFilter(&paints);
 
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    const QRect Bar = ExpectedBar(Form->ProRect, 60);
-    QVERIFY(!Bar.isEmpty());
-    QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
+    const QRect bar = ExpectedBar(Form->ProRect, 60);
+    QVERIFY(!bar.isEmpty());
+    QCOMPARE(BarPixelsOnScreen(), bar.width() * bar.height());
 }
 
 void TMainFormTest::resizeKeepsThePercentage()
@@ -268,31 +268,31 @@ void TMainFormTest::resizeKeepsThePercentage()
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     Send(50);
-    const TRect Narrow = Form->ProRect;
+    const TRect narrow = Form->ProRect;
     Form->resize(Form->width() + 300, Form->height());
-    QTRY_VERIFY(Form->ProRect.Right == Narrow.Right + 300);
-    const QRect Bar = ExpectedBar(Form->ProRect, 50);
-    QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
+    QTRY_VERIFY(Form->ProRect.Right == narrow.Right + 300);
+    const QRect bar = ExpectedBar(Form->ProRect, 50);
+    QCOMPARE(BarPixelsOnScreen(), bar.width() * bar.height());
 }
 
 void TMainFormTest::messagesFromOtherThreads()
 {
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    qint64 SentResult = -1;
-    TMainForm *Target = Form.get();
-    QThread *Sender = QThread::create([Target, &SentResult] {
-        for (int Value = 10; Value <= 70; Value += 10)
-            PostMessage(Target, WM_USER, Value, 0);
-        SentResult = SendMessage(Target, WM_USER, 40, 0);
+    qint64 sentResult = -1;
+    TMainForm *target = Form.get();
+    QThread *sender = QThread::create([target, &sentResult] {
+        for (int value = 10; value <= 70; value += 10)
+            PostMessage(target, WM_USER, value, 0);
+        sentResult = SendMessage(target, WM_USER, 40, 0);
     });
-    Sender->start();
-    QTRY_VERIFY(Sender->isFinished());
-    delete Sender;
-    QCOMPARE(SentResult, qint64(0));
+    sender->start();
+    QTRY_VERIFY(sender->isFinished());
+    delete sender;
+    QCOMPARE(sentResult, qint64(0));
     QCOMPARE(Form->ProStatus, 40);
-    const QRect Bar = ExpectedBar(Form->ProRect, 40);
-    QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
+    const QRect bar = ExpectedBar(Form->ProRect, 40);
+    QCOMPARE(BarPixelsOnScreen(), bar.width() * bar.height());
 }
 
 void TMainFormTest::busCallsSetTheBar()
@@ -302,15 +302,15 @@ void TMainFormTest::busCallsSetTheBar()
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     QVERIFY(exportOnSessionBus(Form.get()));
-    for (const int Value : {0, 30, 60, 30, 100}) {
-        QCOMPARE(CallOverBus(Value, 12345), QStringLiteral("(int64 0,)"));
-        QCOMPARE(Form->ProStatus, Value);
-        const QRect Bar = ExpectedBar(Form->ProRect, Value);
-        QCOMPARE(BarPixelsOnScreen(), Bar.width() * Bar.height());
+    for (const int value : {0, 30, 60, 30, 100}) {
+        QCOMPARE(CallOverBus(value, 12345), QStringLiteral("(int64 0,)"));
+        QCOMPARE(Form->ProStatus, value);
+        const QRect bar = ExpectedBar(Form->ProRect, value);
+        QCOMPARE(BarPixelsOnScreen(), bar.width() * bar.height());
     }
     // 100 fills the whole panel.
-    const QRect Panel = ToQRect(Form->ProRect);
-    QCOMPARE(NavyPixels(Screen(), Panel), Panel.width() * Panel.height());
+    const QRect panel = ToQRect(Form->ProRect);
+    QCOMPARE(NavyPixels(Screen(), panel), panel.width() * panel.height());
 }
 
 void TMainFormTest::secondCopyRunsWithoutTheName()
@@ -319,8 +319,8 @@ void TMainFormTest::secondCopyRunsWithoutTheName()
         QSKIP("no session bus");
     QVERIFY(exportOnSessionBus(Form.get()));
 
-    QString Errors;
-    QVERIFY2(ProgramKeepsRunning(QProcessEnvironment(), &Errors), qPrintable(Errors));
+    QString errors;
+    QVERIFY2(ProgramKeepsRunning(QProcessEnvironment(), &errors), qPrintable(errors));
 
     // The name stayed ours: the call reaches this window.
     QCOMPARE(CallOverBus(70, 0), QStringLiteral("(int64 0,)"));
@@ -329,12 +329,12 @@ void TMainFormTest::secondCopyRunsWithoutTheName()
 
 void TMainFormTest::runsQuietlyWithoutASessionBus()
 {
-    QProcessEnvironment NoBus;
-    NoBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+    QProcessEnvironment noBus;
+    noBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                  QStringLiteral("unix:path=/nonexistent/knautscher-bus"));
-    QString Errors;
-    QVERIFY2(ProgramKeepsRunning(NoBus, &Errors), qPrintable(Errors));
-    QVERIFY2(!Errors.contains(QLatin1String("bus"), Qt::CaseInsensitive), qPrintable(Errors));
+    QString errors;
+    QVERIFY2(ProgramKeepsRunning(noBus, &errors), qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("bus"), Qt::CaseInsensitive), qPrintable(errors));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)

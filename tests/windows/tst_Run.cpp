@@ -27,10 +27,10 @@ enum class TRecording { None, Small, Huge };
 // Resident memory of this process in bytes.
 long long ResidentBytes()
 {
-    std::ifstream Statm("/proc/self/statm");
-    long long Pages = 0, Resident = 0;
-    Statm >> Pages >> Resident;
-    return Resident * 4096;
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
 }
 
 } // namespace
@@ -53,11 +53,11 @@ private slots:
 private:
     void BeforeShow() override;
     void AfterClose() override { TempDir.reset(); }
-    void Load(int Channels, int Bits, int Rate, int Bytes);
+    void Load(int channels, int bits, int rate, int bytes);
     void FakeHugeRecording();
     void ClickGo();
-    QByteArray EngineResult(TPitchMode Pitch, TSpeedMode Speed);
-    QString InDir(const QString &Name) const { return Dir.filePath(Name); }
+    QByteArray EngineResult(TPitchMode pitch, TSpeedMode speed);
+    QString InDir(const QString &name) const { return Dir.filePath(name); }
 
     std::unique_ptr<QTemporaryDir> TempDir;
     QDir Dir;
@@ -73,24 +73,24 @@ void TMainFormTest::BeforeShow()
     Form->PageControl2->setCurrentWidget(Form->TabSheet2);
 }
 
-void TMainFormTest::Load(int Channels, int Bits, int Rate, int Bytes)
+void TMainFormTest::Load(int channels, int bits, int rate, int bytes)
 {
-    const QString Source = InDir(QStringLiteral("quelle.wav"));
-    QVERIFY(WriteFile(Source, wavebytes::PcmWave(Channels, Rate, Bits, wavebytes::Ramp(Bytes))));
-    TWaveData &W = Form->Wave;
-    QVERIFY(LoadWaveFile(fileSystemPath(Source), W.Data, W.DataSize, W.SampleRate, W.Channels,
-                         W.BitsPerSample));
+    const QString source = InDir(QStringLiteral("quelle.wav"));
+    QVERIFY(WriteFile(source, wavebytes::PcmWave(channels, rate, bits, wavebytes::Ramp(bytes))));
+    TWaveData &w = Form->Wave;
+    QVERIFY(LoadWaveFile(fileSystemPath(source), w.Data, w.DataSize, w.SampleRate, w.Channels,
+                         w.BitsPerSample));
 }
 
 // The engine refuses to double a recording of 1 GiB before it touches the samples.
 void TMainFormTest::FakeHugeRecording()
 {
-    TWaveData &W = Form->Wave;
-    W.Data = std::make_unique<std::uint8_t[]>(16);
-    W.DataSize = std::int32_t(1) << 30;
-    W.Channels = 1;
-    W.BitsPerSample = 16;
-    W.SampleRate = 22050;
+    TWaveData &w = Form->Wave;
+    w.Data = std::make_unique<std::uint8_t[]>(16);
+    w.DataSize = std::int32_t(1) << 30;
+    w.Channels = 1;
+    w.BitsPerSample = 16;
+    w.SampleRate = 22050;
 }
 
 void TMainFormTest::ClickGo()
@@ -99,26 +99,26 @@ void TMainFormTest::ClickGo()
                       Form->GoBtn1->mapTo(Form.get(), QPoint(50, 15)));
 }
 
-QByteArray TMainFormTest::EngineResult(TPitchMode Pitch, TSpeedMode Speed)
+QByteArray TMainFormTest::EngineResult(TPitchMode pitch, TSpeedMode speed)
 {
-    std::unique_ptr<std::uint8_t[]> Out;
-    std::int32_t OutSize = 0;
-    DistortWave(Form->Wave, Pitch, Speed, Out, OutSize);
-    const QString Expected = InDir(QStringLiteral("erwartet.bin"));
-    if (!SaveWaveFile(fileSystemPath(Expected), Out.get(), OutSize, Form->Wave.SampleRate,
+    std::unique_ptr<std::uint8_t[]> out;
+    std::int32_t outSize = 0;
+    DistortWave(Form->Wave, pitch, speed, out, outSize);
+    const QString expected = InDir(QStringLiteral("erwartet.bin"));
+    if (!SaveWaveFile(fileSystemPath(expected), out.get(), outSize, Form->Wave.SampleRate,
                       Form->Wave.Channels, Form->Wave.BitsPerSample))
         return {};
-    const QByteArray Bytes = ReadFile(Expected);
-    QFile::remove(Expected);
-    return Bytes;
+    const QByteArray bytes = ReadFile(expected);
+    QFile::remove(expected);
+    return bytes;
 }
 
 void TMainFormTest::modesFromRadioButtons_data()
 {
-    QTest::addColumn<int>("PitchButton");
-    QTest::addColumn<int>("SpeedButton");
-    QTest::addColumn<int>("Pitch");
-    QTest::addColumn<int>("Speed");
+    QTest::addColumn<int>("pitchButton");
+    QTest::addColumn<int>("speedButton");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("speed");
     QTest::newRow("untouched: higher, normal") << 0 << 0 << int(pmHigher) << int(smNormal);
     QTest::newRow("higher, slower") << 1 << 4 << int(pmHigher) << int(smSlower);
     QTest::newRow("higher, faster") << 1 << 6 << int(pmHigher) << int(smFaster);
@@ -132,150 +132,150 @@ void TMainFormTest::modesFromRadioButtons_data()
 
 void TMainFormTest::modesFromRadioButtons()
 {
-    QFETCH(int, PitchButton);
-    QFETCH(int, SpeedButton);
-    QFETCH(int, Pitch);
-    QFETCH(int, Speed);
-    QRadioButton *Buttons[] = {nullptr, Form->RadioButton1, Form->RadioButton2, Form->RadioButton3,
+    QFETCH(int, pitchButton);
+    QFETCH(int, speedButton);
+    QFETCH(int, pitch);
+    QFETCH(int, speed);
+    QRadioButton *buttons[] = {nullptr, Form->RadioButton1, Form->RadioButton2, Form->RadioButton3,
                                Form->RadioButton4, Form->RadioButton5, Form->RadioButton6};
     // Clicked on the round mark, where a person aims.
-    if (PitchButton)
-        QTest::mouseClick(Buttons[PitchButton], Qt::LeftButton, {}, QPoint(7, 8));
-    if (SpeedButton)
-        QTest::mouseClick(Buttons[SpeedButton], Qt::LeftButton, {}, QPoint(7, 8));
+    if (pitchButton)
+        QTest::mouseClick(buttons[pitchButton], Qt::LeftButton, {}, QPoint(7, 8));
+    if (speedButton)
+        QTest::mouseClick(buttons[speedButton], Qt::LeftButton, {}, QPoint(7, 8));
     // Two channels of 16 bits at an odd rate: swapped format fields would show in the header.
     Load(2, 16, 12345, 4 * 1234);
-    const QByteArray Expected = EngineResult(TPitchMode(Pitch), TSpeedMode(Speed));
-    QVERIFY(!Expected.isEmpty());
+    const QByteArray expected = EngineResult(TPitchMode(pitch), TSpeedMode(speed));
+    QVERIFY(!expected.isEmpty());
 
-    TModalDriver Driver;
-    Driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
-    Driver.PlanOk();
+    TModalDriver driver;
+    driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
+    driver.PlanOk();
     ClickGo();
-    QCOMPARE(Driver.Texts(), QStringList({QString(), Saved}));
-    QCOMPARE(ReadFile(InDir(QStringLiteral("ziel.WAV"))), Expected);
+    QCOMPARE(driver.Texts(), QStringList({QString(), Saved}));
+    QCOMPARE(ReadFile(InDir(QStringLiteral("ziel.WAV"))), expected);
 }
 
 // What the page shows when the save dialog closes holds for the run.
 void TMainFormTest::modesReadOnceTheTargetIsChosen()
 {
     Load(1, 16, 8000, 2 * 900);
-    const QByteArray Expected = EngineResult(pmLower, smFaster);
+    const QByteArray expected = EngineResult(pmLower, smFaster);
 
-    TModalDriver Driver;
-    bool Changed = false;
-    Driver.OnShow = [&] {
-        if (Changed)
+    TModalDriver driver;
+    bool changed = false;
+    driver.OnShow = [&] {
+        if (changed)
             return;
-        Changed = true;
+        changed = true;
         Form->RadioButton3->setChecked(true);
         Form->RadioButton6->setChecked(true);
     };
-    Driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
-    Driver.PlanOk();
+    driver.PlanSaveAs(QStringLiteral("ziel.WAV"));
+    driver.PlanOk();
     ClickGo();
-    QCOMPARE(Driver.Texts(), QStringList({QString(), Saved}));
-    QCOMPARE(ReadFile(InDir(QStringLiteral("ziel.WAV"))), Expected);
+    QCOMPARE(driver.Texts(), QStringList({QString(), Saved}));
+    QCOMPARE(ReadFile(InDir(QStringLiteral("ziel.WAV"))), expected);
 }
 
 void TMainFormTest::messages_data()
 {
-    QTest::addColumn<int>("Recording");
-    QTest::addColumn<bool>("Slower");
-    QTest::addColumn<QString>("Target");  // typed into the save dialog; empty: cancel it
-    QTest::addColumn<QStringList>("Seen");  // "save" for the dialog, else the box's text
-    QTest::addColumn<QString>("Caption");   // of the last box
-    QTest::addColumn<QString>("Written");   // the file expected in the scratch folder, if any
+    QTest::addColumn<int>("recording");
+    QTest::addColumn<bool>("slower");
+    QTest::addColumn<QString>("target");  // typed into the save dialog; empty: cancel it
+    QTest::addColumn<QStringList>("seen");  // "save" for the dialog, else the box's text
+    QTest::addColumn<QString>("caption");   // of the last box
+    QTest::addColumn<QString>("written");   // the file expected in the scratch folder, if any
 
-    const QString Save = QStringLiteral("save");
+    const QString save = QStringLiteral("save");
     QTest::newRow("nothing loaded: no dialog")
         << int(TRecording::None) << false << QString() << QStringList{NothingLoaded}
         << QStringLiteral("Fehler") << QString();
     QTest::newRow("dialog cancelled: silent")
-        << int(TRecording::Small) << false << QString() << QStringList{Save} << QString()
+        << int(TRecording::Small) << false << QString() << QStringList{save} << QString()
         << QString();
     QTest::newRow("written")
         << int(TRecording::Small) << false << QStringLiteral("ziel.WAV")
-        << QStringList{Save, Saved} << QStringLiteral("Erfolg") << QStringLiteral("ziel.WAV");
+        << QStringList{save, Saved} << QStringLiteral("Erfolg") << QStringLiteral("ziel.WAV");
     QTest::newRow("typed without extension")
         << int(TRecording::Small) << false << QStringLiteral("ziel")
-        << QStringList{Save, Saved} << QStringLiteral("Erfolg") << QStringLiteral("ziel.WAV");
+        << QStringList{save, Saved} << QStringLiteral("Erfolg") << QStringLiteral("ziel.WAV");
     QTest::newRow("any character in folder and name")
         << int(TRecording::Small) << false << QStringLiteral("Ördner/Grüße – 音.WAV")
-        << QStringList{Save, Saved} << QStringLiteral("Erfolg")
+        << QStringList{save, Saved} << QStringLiteral("Erfolg")
         << QStringLiteral("Ördner/Grüße – 音.WAV");
     QTest::newRow("target cannot be created")
         << int(TRecording::Small) << false << QStringLiteral("/proc/ziel.WAV")
-        << QStringList{Save, NotSaved} << QStringLiteral("Fehler") << QString();
+        << QStringList{save, NotSaved} << QStringLiteral("Fehler") << QString();
     QTest::newRow("engine refuses: 1 GiB slower")
         << int(TRecording::Huge) << true << QStringLiteral("ziel.WAV")
-        << QStringList{Save, Failed} << QStringLiteral("Fehler") << QString();
+        << QStringList{save, Failed} << QStringLiteral("Fehler") << QString();
 }
 
 void TMainFormTest::messages()
 {
-    QFETCH(int, Recording);
-    QFETCH(bool, Slower);
-    QFETCH(QString, Target);
-    QFETCH(QStringList, Seen);
-    QFETCH(QString, Caption);
-    QFETCH(QString, Written);
+    QFETCH(int, recording);
+    QFETCH(bool, slower);
+    QFETCH(QString, target);
+    QFETCH(QStringList, seen);
+    QFETCH(QString, caption);
+    QFETCH(QString, written);
 
-    if (TRecording(Recording) == TRecording::Small)
+    if (TRecording(recording) == TRecording::Small)
         Load(1, 16, 22050, 2 * 550);
-    else if (TRecording(Recording) == TRecording::Huge)
+    else if (TRecording(recording) == TRecording::Huge)
         FakeHugeRecording();
     QVERIFY(Dir.mkpath(QStringLiteral("Ördner")));
-    if (Slower)
+    if (slower)
         Form->RadioButton4->setChecked(true);
-    const std::uint8_t *Source = Form->Wave.Data.get();
-    const std::int32_t SourceSize = Form->Wave.DataSize;
-    const QByteArray Expected =
-        TRecording(Recording) == TRecording::Small ? EngineResult(pmHigher, smNormal) : QByteArray();
-    const QStringList Before = Dir.entryList(QDir::Files);
+    const std::uint8_t *source = Form->Wave.Data.get();
+    const std::int32_t sourceSize = Form->Wave.DataSize;
+    const QByteArray expected =
+        TRecording(recording) == TRecording::Small ? EngineResult(pmHigher, smNormal) : QByteArray();
+    const QStringList before = Dir.entryList(QDir::Files);
 
-    TModalDriver Driver;
-    bool GoUpWhenAsked = true;
-    Driver.OnShow = [&] {
-        GoUpWhenAsked = GoUpWhenAsked && Form->GoBtn1->isVisible() && !Form->GoBtn1Down->isVisible();
+    TModalDriver driver;
+    bool goUpWhenAsked = true;
+    driver.OnShow = [&] {
+        goUpWhenAsked = goUpWhenAsked && Form->GoBtn1->isVisible() && !Form->GoBtn1Down->isVisible();
     };
-    if (Seen.first() == QStringLiteral("save")) {
-        if (Target.isEmpty())
-            Driver.PlanCancelDialog();
+    if (seen.first() == QStringLiteral("save")) {
+        if (target.isEmpty())
+            driver.PlanCancelDialog();
         else
-            Driver.PlanSaveAs(Target);
+            driver.PlanSaveAs(target);
     }
-    Driver.PlanOk();
+    driver.PlanOk();
     ClickGo();
 
-    QStringList Kinds;
-    for (const TModalDriver::TSeen &S : Driver.Seen)
-        Kinds << (S.Kind == QStringLiteral("save") ? S.Kind : S.Text);
-    QCOMPARE(Kinds, Seen);
-    QCOMPARE(Driver.Unplanned(), 0);
-    const TModalDriver::TSeen &Last = Driver.Seen.last();
-    if (Last.Kind == QStringLiteral("box")) {
-        QCOMPARE(Last.Caption, Caption);
-        QCOMPARE(Last.Icon, Last.Text == Saved ? QMessageBox::Information : QMessageBox::Critical);
-        QCOMPARE(Last.Buttons.size(), 1);
+    QStringList kinds;
+    for (const TModalDriver::TSeen &s : driver.Seen)
+        kinds << (s.Kind == QStringLiteral("save") ? s.Kind : s.Text);
+    QCOMPARE(kinds, seen);
+    QCOMPARE(driver.Unplanned(), 0);
+    const TModalDriver::TSeen &last = driver.Seen.last();
+    if (last.Kind == QStringLiteral("box")) {
+        QCOMPARE(last.Caption, caption);
+        QCOMPARE(last.Icon, last.Text == Saved ? QMessageBox::Information : QMessageBox::Critical);
+        QCOMPARE(last.Buttons.size(), 1);
     }
-    if (Written.isEmpty())
-        QCOMPARE(Dir.entryList(QDir::Files), Before);
+    if (written.isEmpty())
+        QCOMPARE(Dir.entryList(QDir::Files), before);
     else
-        QCOMPARE(ReadFile(InDir(Written)), Expected);
-    QVERIFY(GoUpWhenAsked);
+        QCOMPARE(ReadFile(InDir(written)), expected);
+    QVERIFY(goUpWhenAsked);
     QVERIFY(Form->GoBtn1->isVisible());
     QVERIFY(!Form->GoBtn1Down->isVisible());
     QVERIFY(!Form->GoBtn1Pressed);
-    QCOMPARE(Form->Wave.Data.get(), Source);
-    QCOMPARE(Form->Wave.DataSize, SourceSize);
+    QCOMPARE(Form->Wave.Data.get(), source);
+    QCOMPARE(Form->Wave.DataSize, sourceSize);
 }
 
 void TMainFormTest::existingTarget_data()
 {
-    QTest::addColumn<QString>("Existing");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<bool>("Replace");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
     QTest::newRow("replaced once confirmed") << "alt.WAV" << "alt.WAV" << true;
     QTest::newRow("kept when refused") << "alt.WAV" << "alt.WAV" << false;
     QTest::newRow("typed without extension, file in other case: replaced")
@@ -286,49 +286,49 @@ void TMainFormTest::existingTarget_data()
 
 void TMainFormTest::existingTarget()
 {
-    QFETCH(QString, Existing);
-    QFETCH(QString, Typed);
-    QFETCH(bool, Replace);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
     Load(1, 8, 8000, 333);
-    const QByteArray Expected = EngineResult(pmHigher, smNormal);
-    const QByteArray Old("nicht ersetzen");
-    QVERIFY(WriteFile(InDir(Existing), Old));
-    const QStringList Before = Dir.entryList(QDir::Files);
+    const QByteArray expected = EngineResult(pmHigher, smNormal);
+    const QByteArray old("nicht ersetzen");
+    QVERIFY(WriteFile(InDir(existing), old));
+    const QStringList before = Dir.entryList(QDir::Files);
 
-    TModalDriver Driver;
-    Driver.PlanSaveAs(Typed);
-    if (Replace) {
-        Driver.PlanYes();
-        Driver.PlanOk();
+    TModalDriver driver;
+    driver.PlanSaveAs(typed);
+    if (replace) {
+        driver.PlanYes();
+        driver.PlanOk();
     } else {
-        Driver.PlanNo();
-        Driver.PlanCancelDialog();
+        driver.PlanNo();
+        driver.PlanCancelDialog();
     }
     ClickGo();
-    QCOMPARE(Driver.Unplanned(), 0);
-    QCOMPARE(Driver.Seen.size(), Replace ? 3 : 2);
-    QCOMPARE(ReadFile(InDir(Existing)), Replace ? Expected : Old);
-    QCOMPARE(Dir.entryList(QDir::Files), Before);  // no second file beside it
+    QCOMPARE(driver.Unplanned(), 0);
+    QCOMPARE(driver.Seen.size(), replace ? 3 : 2);
+    QCOMPARE(ReadFile(InDir(existing)), replace ? expected : old);
+    QCOMPARE(Dir.entryList(QDir::Files), before);  // no second file beside it
 }
 
 void TMainFormTest::secondRunStartsFromTheSameSource()
 {
     Load(1, 16, 16000, 2 * 777);
-    const QByteArray FirstExpected = EngineResult(pmHigher, smNormal);
-    const QByteArray SecondExpected = EngineResult(pmLower, smFaster);
+    const QByteArray firstExpected = EngineResult(pmHigher, smNormal);
+    const QByteArray secondExpected = EngineResult(pmLower, smFaster);
 
-    TModalDriver Driver;
-    Driver.PlanSaveAs(QStringLiteral("eins.WAV"));
-    Driver.PlanOk();
+    TModalDriver driver;
+    driver.PlanSaveAs(QStringLiteral("eins.WAV"));
+    driver.PlanOk();
     ClickGo();
     Form->RadioButton3->setChecked(true);
     Form->RadioButton6->setChecked(true);
-    Driver.PlanSaveAs(QStringLiteral("zwei.WAV"));
-    Driver.PlanOk();
+    driver.PlanSaveAs(QStringLiteral("zwei.WAV"));
+    driver.PlanOk();
     ClickGo();
-    QCOMPARE(Driver.Texts(), QStringList({QString(), Saved, QString(), Saved}));
-    QCOMPARE(ReadFile(InDir(QStringLiteral("eins.WAV"))), FirstExpected);
-    QCOMPARE(ReadFile(InDir(QStringLiteral("zwei.WAV"))), SecondExpected);
+    QCOMPARE(driver.Texts(), QStringList({QString(), Saved, QString(), Saved}));
+    QCOMPARE(ReadFile(InDir(QStringLiteral("eins.WAV"))), firstExpected);
+    QCOMPARE(ReadFile(InDir(QStringLiteral("zwei.WAV"))), secondExpected);
 }
 
 void TMainFormTest::repeatedRunsReleaseTheirBlocks()
@@ -336,26 +336,26 @@ void TMainFormTest::repeatedRunsReleaseTheirBlocks()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer holds freed blocks back; its leak check covers this build");
 #endif
-    constexpr int Block = 8 << 20;
-    Load(1, 16, 44100, Block);
+    constexpr int block = 8 << 20;
+    Load(1, 16, 44100, block);
     Form->RadioButton4->setChecked(true);  // twice the size: 16 MiB per run
-    TModalDriver Driver;
-    auto Run = [&](int I) {
-        const QString Name = QStringLiteral("lauf%1.WAV").arg(I);
-        Driver.PlanSaveAs(Name);
-        Driver.PlanOk();
+    TModalDriver driver;
+    auto run = [&](int i) {
+        const QString name = QStringLiteral("lauf%1.WAV").arg(i);
+        driver.PlanSaveAs(name);
+        driver.PlanOk();
         ClickGo();
-        QFile::remove(InDir(Name));
+        QFile::remove(InDir(name));
     };
-    Run(0);
-    Run(1);
-    const long long After2 = ResidentBytes();
-    for (int I = 2; I < 12; ++I)
-        Run(I);
-    QCOMPARE(Driver.Seen.size(), 24);
-    QCOMPARE(Driver.Seen.last().Text, Saved);
-    QVERIFY2(ResidentBytes() - After2 < 2 * Block,
-             qPrintable(QStringLiteral("grew by %1 bytes").arg(ResidentBytes() - After2)));
+    run(0);
+    run(1);
+    const long long after2 = ResidentBytes();
+    for (int i = 2; i < 12; ++i)
+        run(i);
+    QCOMPARE(driver.Seen.size(), 24);
+    QCOMPARE(driver.Seen.last().Text, Saved);
+    QVERIFY2(ResidentBytes() - after2 < 2 * block,
+             qPrintable(QStringLiteral("grew by %1 bytes").arg(ResidentBytes() - after2)));
 }
 
 KNAUTSCHER_WINDOWS_TEST_MAIN(TMainFormTest)
