@@ -155,20 +155,20 @@ void TPlatformTest::saveDialogShowsWavFilesInAnyCase()
     TSaveDialog dialog;
     dialog.InitialDir = dir.path();
     QStringList listed;
-    QString Title;
+    QString title;
     TModalDriver driver;
     driver.Plan([&](QWidget *modal) {
         auto *view = modal->findChild<QAbstractItemView *>(QStringLiteral("listView"));
         QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 3, 3000);
         for (int row = 0; row < 3; ++row)
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        Title = modal->windowTitle();
+        title = modal->windowTitle();
         static_cast<QDialog *>(modal)->reject();
     });
     QVERIFY(!dialog.Execute());
     listed.sort();
     QCOMPARE(listed, QStringList({"GROSS.WAV", "Gemischt.Wav", "klein.wav"}));
-    QVERIFY(!Title.isEmpty());
+    QVERIFY(!title.isEmpty());
     QVERIFY(dialog.FileName.isEmpty());
 }
 

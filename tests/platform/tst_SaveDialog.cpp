@@ -130,7 +130,7 @@ void TSaveDialogTest::MakeEntries(const QStringList &entries)
     }
 }
 
-TTyped TSaveDialogTest::TypeAndEnter(const QString &start, const QString &Name,
+TTyped TSaveDialogTest::TypeAndEnter(const QString &start, const QString &name,
                                      const QString &answer)
 {
     TTyped result;
@@ -139,7 +139,7 @@ TTyped TSaveDialogTest::TypeAndEnter(const QString &start, const QString &Name,
     TModalDriver driver;
     driver.Plan([&](QWidget *modal) {
         QLineEdit *edit = NameField(modal);
-        QTest::keyClicks(edit, Name);  // key by key, so that the name completion takes part
+        QTest::keyClicks(edit, name);  // key by key, so that the name completion takes part
         QTest::keyClick(edit, Qt::Key_Return);
         if (!modal->isVisible())
             return;
