@@ -184,11 +184,11 @@ void TMainFormTest::filePagesLookAlike()
 
 void TMainFormTest::tabUnderThePointerLightsUp()
 {
-    QTabBar *Bar = Form->PageControl2->tabBar();
+    QTabBar *bar = Form->PageControl2->tabBar();
     QWindow *window = Form->windowHandle();
-    auto tab = [&](int i) { return Bar->grab(Bar->tabRect(i)).toImage(); };
+    auto tab = [&](int i) { return bar->grab(bar->tabRect(i)).toImage(); };
     auto pointAt = [&](int i) {
-        QTest::mouseMove(window, Bar->mapTo(Form.get(), Bar->tabRect(i).center()));
+        QTest::mouseMove(window, bar->mapTo(Form.get(), bar->tabRect(i).center()));
     };
     QTest::mouseMove(window, Form->Panel2->mapTo(Form.get(), QPoint(100, 300)));
     const QImage plain[] = {tab(0), tab(1), tab(2)};

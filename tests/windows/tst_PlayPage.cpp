@@ -269,21 +269,21 @@ void TMainFormTest::playStepsInOrder()
     QFETCH(TActivation, how);
     QFETCH(bool, closeButton);
     TMediaPlayer *player = PlayWavForm->MediaPlayer1;
-    const QString Path = QDir::toNativeSeparators(InDir("ton.wav"));
+    const QString path = QDir::toNativeSeparators(InDir("ton.wav"));
     TModalDriver driver;
     TPlayLog log(PlayWavForm);
-    bool Checked = false;
+    bool checked = false;
     driver.Plan([&](QWidget *modal) {
         QCOMPARE(modal, PlayWavForm);
         // Opened, nothing plays until the user presses Play.
-        QCOMPARE(player->FileName(), Path);
+        QCOMPARE(player->FileName(), path);
         QCOMPARE(player->Mode(), mpStopped);
         QCOMPARE(player->Length(), 500);
         QVERIFY(player->Button(btPlay)->isEnabled());
         QVERIFY(QApplication::activeModalWidget() == PlayWavForm);
         ClickIn(PlayWavForm, player->Button(btPlay));
         QCOMPARE(player->Mode(), mpPlaying);
-        Checked = true;
+        checked = true;
         if (closeButton)
             PlayWavForm->windowHandle()->close();
         else
@@ -292,10 +292,10 @@ void TMainFormTest::playStepsInOrder()
     QVERIFY(Select("ton.wav"));
     Activate(how);
     QTRY_VERIFY(driver.Seen.size() == 1 && !PlayWavForm->isVisible());
-    QVERIFY(Checked);
+    QVERIFY(checked);
     QCOMPARE(driver.Seen[0].Kind, DialogKind);
     QCOMPARE(log.Steps, QStringList({"stopped", "shown", "playing", "hidden", "stopped", "closed"}));
-    QCOMPARE(player->FileName(), Path);  // kept after the close
+    QCOMPARE(player->FileName(), path);  // kept after the close
     for (int button = btPlay; button <= btEject; ++button)
         QVERIFY(!player->Button(TMPBtnType(button))->isEnabled());
 }
@@ -352,17 +352,17 @@ void TMainFormTest::unplayableFileShowsTheErrorBoxOnly()
 
 void TMainFormTest::sameFileTwiceOpensAfresh()
 {
-    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
+    TMediaPlayer *player = PlayWavForm->MediaPlayer1;
     TModalDriver driver;
-    qint64 SecondLength = -1, secondPosition = -1;
+    qint64 secondLength = -1, secondPosition = -1;
     driver.Plan([&](QWidget *) {
-        ClickIn(PlayWavForm, Player->Button(btNext));
-        QCOMPARE(Player->Position(), 500);
+        ClickIn(PlayWavForm, player->Button(btNext));
+        QCOMPARE(player->Position(), 500);
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     driver.Plan([&](QWidget *) {
-        SecondLength = Player->Length();
-        secondPosition = Player->Position();
+        secondLength = player->Length();
+        secondPosition = player->Position();
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
     QVERIFY(Select("ton.wav"));
@@ -374,7 +374,7 @@ void TMainFormTest::sameFileTwiceOpensAfresh()
     QTRY_VERIFY(Select("ton.wav"));
     Activate(TActivation::EnterKey);
     QTRY_VERIFY(driver.Seen.size() == 2 && !PlayWavForm->isVisible());
-    QCOMPARE(SecondLength, 1000);
+    QCOMPARE(secondLength, 1000);
     QCOMPARE(secondPosition, 0);
     QCOMPARE(driver.Unplanned(), 0);
 }
@@ -393,23 +393,23 @@ void TMainFormTest::spaceOnTheNextShowingPlays_data()
 void TMainFormTest::spaceOnTheNextShowingPlays()
 {
     QFETCH(TSteps, firstShowing);
-    TMediaPlayer *Player = PlayWavForm->MediaPlayer1;
+    TMediaPlayer *player = PlayWavForm->MediaPlayer1;
     TModalDriver driver;
     driver.Plan([&](QWidget *) {
         for (TMPBtnType step : firstShowing)
-            ClickIn(PlayWavForm, Player->Button(step));
+            ClickIn(PlayWavForm, player->Button(step));
         ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
-    QWidget *Focused = nullptr;
-    int FocusedButton = -1, ModeAfterSpace = -1;
+    QWidget *focused = nullptr;
+    int focusedButton = -1, modeAfterSpace = -1;
     bool openAfterSpace = false;
     driver.Plan([&](QWidget *) {
-        Focused = QApplication::focusWidget();
-        FocusedButton = Player->FocusedButton();
+        focused = QApplication::focusWidget();
+        focusedButton = player->FocusedButton();
         QTest::keyClick(PlayWavForm->windowHandle(), Qt::Key_Space);
         QTest::qWait(100);
         openAfterSpace = PlayWavForm->isVisible();
-        ModeAfterSpace = Player->Mode();
+        modeAfterSpace = player->Mode();
         if (openAfterSpace)
             ClickIn(PlayWavForm, PlayWavForm->BitBtn1);
     });
@@ -420,10 +420,10 @@ void TMainFormTest::spaceOnTheNextShowingPlays()
         QTRY_VERIFY2(driver.Seen.size() == showing && !PlayWavForm->isVisible(),
                      qPrintable(QString("showing %1 did not come and go").arg(showing)));
     }
-    QCOMPARE(Focused, Player);
-    QCOMPARE(FocusedButton, int(btPlay));
+    QCOMPARE(focused, player);
+    QCOMPARE(focusedButton, int(btPlay));
     QVERIFY2(openAfterSpace, "Space closed the dialog");
-    QCOMPARE(ModeAfterSpace, int(mpPlaying));
+    QCOMPARE(modeAfterSpace, int(mpPlaying));
     QCOMPARE(driver.Unplanned(), 0);
 }
 
