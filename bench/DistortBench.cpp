@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRatios.h"
+#include "BenchModes.h"
 #include "Distortion.h"
 
 // DistortWave in each of the nine modes on a 256 MiB 16-bit stereo recording, each beside
@@ -43,16 +44,6 @@ const TWaveData &recording()
     return wave;
 }
 
-const char *const PitchNames[] = {"pmHigher", "pmNormal", "pmLower"};
-const char *const SpeedNames[] = {"smSlower", "smNormal", "smFaster"};
-
-std::int32_t outSizeOf(TSpeedMode speed)
-{
-    return speed == smSlower ? 2 * RecordingBytes
-         : speed == smFaster ? RecordingBytes / 2
-                             : RecordingBytes;
-}
-
 void allocateAndCopy(const TWaveData &wave, std::size_t outSize)
 {
     auto out = std::make_unique_for_overwrite<std::uint8_t[]>(outSize);
@@ -82,7 +73,7 @@ void distortBesideCopy(benchmark::State &state, TPitchMode pitch, TSpeedMode spe
 {
     using TClock = std::chrono::steady_clock;
     const TWaveData &wave = recording();
-    const std::size_t outSize = std::size_t(outSizeOf(speed));
+    const std::size_t outSize = std::size_t(outSizeOf(speed, RecordingBytes));
     double distortSeconds = 0;
     double copySeconds = 0;
     bool distortFirst = true;
@@ -114,7 +105,7 @@ void distortBesideCopy(benchmark::State &state, TPitchMode pitch, TSpeedMode spe
 
 std::string distortName(int pitch, int speed)
 {
-    return std::string("DistortWave/") + PitchNames[pitch] + "/" + SpeedNames[speed];
+    return modeName("DistortWave", pitch, speed);
 }
 
 void registerBenchmarks()

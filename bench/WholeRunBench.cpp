@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchModes.h"
 #include "Distortion.h"
 #include "WaveFile.h"
 
@@ -35,20 +36,10 @@ constexpr std::uint32_t HeaderBytes = 44;
 constexpr int Rounds = 11;
 constexpr double Target = 1.5;
 
-const char *const PitchNames[] = {"pmHigher", "pmNormal", "pmLower"};
-const char *const SpeedNames[] = {"smSlower", "smNormal", "smFaster"};
-
-std::int32_t outSizeOf(int speed)
-{
-    return speed == smSlower ? 2 * RecordingBytes
-         : speed == smFaster ? RecordingBytes / 2
-                             : RecordingBytes;
-}
-
 // What SaveWaveFile writes for that output: header, samples and pad byte.
 std::uint64_t waveFileBytes(int speed)
 {
-    const auto size = std::uint64_t(outSizeOf(speed));
+    const auto size = std::uint64_t(outSizeOf(speed, RecordingBytes));
     return HeaderBytes + size + (size & 1u);
 }
 
@@ -182,7 +173,7 @@ double seconds(TStep &&step, bool &ok)
 TMeasured measure(const std::string &self, const TFolder &folder, int pitch, int speed)
 {
     TMeasured measured;
-    measured.name = std::string("WholeRun/") + PitchNames[pitch] + "/" + SpeedNames[speed];
+    measured.name = modeName("WholeRun", pitch, speed);
     const auto wholeRun = [&] {
         return runProgram({self, "--run", folder.recording, std::to_string(pitch),
                     std::to_string(speed), folder.runTarget});
